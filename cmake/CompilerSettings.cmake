@@ -21,6 +21,11 @@ if(WIN32)
   target_link_options(qe_options INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
 
+if(QE_FUZZ)
+  # Coverage for the engine code; the fuzzer programs link libFuzzer's main.
+  target_compile_options(qe_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 find_program(QE_CCACHE ccache)
 if(QE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${QE_CCACHE})

@@ -1,0 +1,258 @@
+#pragma once
+
+// The engine's value strings: `string` (8-bit text) and `stringw` (16-bit
+// units). Texts of up to 15 chars (7 units) live in a 16-byte inline buffer;
+// longer ones in a heap block of exactly the capacity asked for. Growth is
+// exact, except insert, which doubles.
+//
+// Narrow and wide text convert unit by unit, with no code page: a byte widens
+// by sign extension (0x80..0xFF become 0xFF80..0xFFFF), a unit narrows to its
+// low byte, so narrow -> wide -> narrow keeps every byte.
+
+#include "engine/core/Array.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Map.h"
+#include "engine/core/Types.h"
+
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+namespace qe {
+
+template <typename T>
+class StringBase
+{
+public:
+    // The unit type of the other string kind, for cross-kind conversion.
+    using OtherChar = std::conditional_t<std::is_same_v<T, char>, wchar, char>;
+
+    // Capacity of the inline buffer in units, terminator included.
+    static constexpr u32 kInlineCapacity = 16 / sizeof(T);
+
+    StringBase() noexcept
+        : m_data(m_inline), m_allocated(kInlineCapacity), m_used(1)
+    {
+        m_inline[0] = 0;
+    }
+
+    // A null text gives an empty string.
+    StringBase(const T* text)
+        : StringBase()
+    {
+        if (text)
+            initialize(text, measure(text));
+    }
+
+    // Converts unit by unit (sign extension or low byte), up to the first zero.
+    StringBase(const OtherChar* text);
+    explicit StringBase(const StringBase<OtherChar>& other);
+
+    // The copy gets exactly the source's used units, inline when they fit.
+    StringBase(const StringBase& other)
+        : StringBase(Unset{})
+    {
+        initialize(other.m_data, other.m_used - 1);
+    }
+
+    // Takes over the other's heap block; the other is left empty.
+    StringBase(StringBase&& other) noexcept;
+
+    // Decimal text; every s32 down to -2147483648 gives its exact text.
+    explicit StringBase(s32 value);
+    explicit StringBase(u32 value);
+
+    // Six decimals with trailing zeros (and then a trailing point) dropped:
+    // 1.5 -> "1.5", 100 -> "100", -1e-7 -> "-0".
+    explicit StringBase(f32 value);
+
+    ~StringBase();
+
+    // Self-assignment does nothing; capacity never shrinks.
+    StringBase& operator=(const StringBase& other);
+    StringBase& operator=(StringBase&& other) noexcept;
+    StringBase& operator=(const T* text)
+    {
+        assign(text);
+        return *this;
+    }
+
+    // Length -1 measures up to the terminator. A null text empties the string
+    // and keeps its block. The text may point into this string.
+    void assign(const T* text, s32 length = -1);
+
+    // Capacity becomes exactly n (the inline buffer when n fits in it); the
+    // text is cut to the new capacity when longer.
+    void reallocate(u32 n);
+
+    const T* c_str() const { return m_data; }
+    u32 size() const { return m_used - 1; }
+    bool empty() const { return m_used == 1; }
+    u32 capacity() const { return m_allocated; }
+
+    // Index may reach the terminator.
+    T& operator[](u32 index)
+    {
+        QE_ASSERT(index < m_used);
+        return m_data[index];
+    }
+
+    const T& operator[](u32 index) const
+    {
+        QE_ASSERT(index < m_used);
+        return m_data[index];
+    }
+
+    // Each append grows the block to exactly the new length when it lacks room.
+    // A null text has no effect; the text may point into this string.
+    StringBase& append(const T* text)
+    {
+        if (text)
+            appendUnits(text, measure(text));
+        return *this;
+    }
+    StringBase& append(const OtherChar* text);
+    StringBase& append(const StringBase& other);
+    StringBase& append(f32 value);
+    StringBase& appendNumber(s32 value);
+    StringBase& appendUnsigned(u32 value);
+
+    // Stores unit at index (at most the length); a full string grows to
+    // used * 2 + 1.
+    void insert(T unit, u32 index);
+
+    // Removes count units from index (at most the length); count is clipped
+    // to the end of the text.
+    void erase(u32 index, u32 count);
+
+    // Empty when count <= 0 or index >= length; count is clipped to the end.
+    StringBase subString(s32 index, s32 count) const;
+    StringBase subStringFrom(u32 index) const;
+
+    // Drops leading and trailing " ", "\t", "\n" and "\r".
+    StringBase& trim();
+
+    bool operator==(const T* text) const;
+    bool operator==(const StringBase& other) const;
+    bool operator!=(const T* text) const { return !(*this == text); }
+    bool operator!=(const StringBase& other) const { return !(*this == other); }
+
+    // Position by position up to the shorter length; `string` compares signed
+    // bytes, `stringw` unsigned units; with no difference the shorter is smaller.
+    bool operator<(const StringBase& other) const;
+
+    // ASCII letters only are folded.
+    bool equalsIgnoreCase(const StringBase& other) const;
+
+    // True when the first n units match, or when both texts are equal.
+    bool equalsPrefix(const StringBase& other, u32 n) const;
+
+    // Searches answer an index or -1. The terminator takes part in findFirst
+    // (searching for 0 yields the length) and in findLast.
+    s32 findFirst(T unit) const;
+
+    // Searches backwards from start; a start below 0 or beyond the text means
+    // the length.
+    s32 findLast(T unit, s32 start = -1) const;
+
+    // Last index whose unit is one of the first count units of set.
+    s32 findLastOf(const T* set, u32 count) const;
+
+    // First index whose unit is none of the first count bytes of set (each
+    // byte widened as in conversion).
+    s32 findFirstCharNotInList(const char* set, u32 count) const;
+
+    // First index at which text occurs; -1 for a null or empty text.
+    s32 find(const char* text) const;
+
+    // The pieces between separators, empty ones included: "a;;b;" gives
+    // "a", "", "b", ""; an empty string gives one empty piece.
+    array<StringBase> split(T separator) const;
+
+private:
+    // Joins concatenation operands in one allocation.
+    friend struct StringJoin;
+
+    struct Unset
+    {
+    };
+
+    // data null, allocated 0, used 0: the state constructors assign into.
+    explicit StringBase(Unset) noexcept
+        : m_data(nullptr), m_allocated(0), m_used(0)
+    {
+    }
+
+    bool onHeap() const { return m_data != m_inline; }
+
+    // Inline so that the length of a literal is known at compile time.
+    static u32 measure(const T* text) { return static_cast<u32>(std::char_traits<T>::length(text)); }
+
+    static T* allocateBlock(u32 count);
+
+    // From a state without a heap block: exactly length + 1 units, inline
+    // when they fit.
+    void initialize(const T* text, u32 length)
+    {
+        m_used = length + 1;
+        if (m_used <= kInlineCapacity) {
+            m_data = m_inline;
+            m_allocated = kInlineCapacity;
+        } else {
+            m_data = allocateBlock(m_used);
+            m_allocated = m_used;
+        }
+        std::memcpy(m_data, text, static_cast<std::size_t>(length) * sizeof(T));
+        m_data[length] = 0;
+    }
+
+    void appendUnits(const T* text, u32 length);
+    void assignConverted(const OtherChar* text);
+    void assignDecimal(s32 value);
+    void assignDecimal(u32 value);
+
+    T m_inline[kInlineCapacity];
+    T* m_data;
+    u32 m_allocated;
+    u32 m_used;
+};
+
+using string = StringBase<char>;
+using stringw = StringBase<wchar>;
+
+extern template class StringBase<char>;
+extern template class StringBase<wchar>;
+
+// Concatenation: the left operand copied, the right one appended.
+string operator+(const string& left, const string& right);
+string operator+(string&& left, const string& right);
+string operator+(const string& left, const char* right);
+string operator+(string&& left, const char* right);
+string operator+(const char* left, const string& right);
+string makeString(const char* left, const string& right);
+
+stringw operator+(const stringw& left, const stringw& right);
+stringw operator+(stringw&& left, const stringw& right);
+stringw operator+(const stringw& left, const char* right); // right widened
+stringw operator+(stringw&& left, const char* right);
+stringw operator+(const wchar* left, const stringw& right);
+stringw makeStringw(const wchar* left, const stringw& right);
+
+// Maps keyed by text test equality first (length, then units) and order by
+// operator< otherwise, so one walk step costs one comparison.
+template <typename T>
+struct KeyOrder<StringBase<T>, void>
+{
+    static int compare(const StringBase<T>& a, const StringBase<T>& b)
+    {
+        if (a == b)
+            return 0;
+        return a < b ? -1 : 1;
+    }
+};
+
+// Shared empty strings for lookups that find nothing.
+const string& emptyStringc();
+const stringw& emptyStringw();
+
+} // namespace qe
