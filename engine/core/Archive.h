@@ -1,0 +1,73 @@
+#pragma once
+
+// Mounted archives and the loaders that recognise and open them. The file
+// system searches its archives after the disk; names inside an archive use
+// "/" and are passed through unconverted.
+
+#include "engine/core/InputFile.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/String.h"
+#include "engine/core/Types.h"
+
+namespace qe {
+
+// What every archive knows about one of its entries. Archive kinds that keep
+// more (a zip's local header) derive their records from it.
+struct ArchiveEntry
+{
+    stringw name;   // as stored, "/" between folders
+    stringw folder; // the name up to its last "/", empty when there is none
+    u32 dataOffset = 0;
+    u32 dataSize = 0; // stored size in the archive file
+};
+
+class IMountedArchive : public virtual ReferenceCounted
+{
+public:
+    // The archive's own path with every "\" turned into "/".
+    virtual const stringw& getArchivePath() const = 0;
+
+    // "zip", "mount" or "qca".
+    virtual const stringw& getTypeName() const = 0;
+
+    virtual u32 getFileCount() const = 0;
+
+    // A new read file (one reference for the caller), or null for an index
+    // at or past the count or an entry that cannot be opened.
+    virtual IInputFile* openFile(u32 index) = 0;
+
+    // As above for the entry of that exact name (after the path prefix).
+    virtual IInputFile* openFile(const stringw& name) = 0;
+
+    // The entry's index, or -1. Archives without an entry table answer any
+    // value other than -1 for a name they have.
+    virtual s32 findFile(const stringw& name) const = 0;
+
+    // The entry record, or null for an index at or past the count.
+    virtual const ArchiveEntry* getEntry(u32 index) const = 0;
+
+    // A prefix put in front of names given to openFile (name) that lack it;
+    // an archive may ignore it.
+    virtual void setPathPrefix(const stringw& prefix) = 0;
+};
+
+class IArchiveOpener : public virtual ReferenceCounted
+{
+public:
+    // Whether the file's content is this loader's format; the caller seeks
+    // the file to 0 first.
+    virtual bool probe(IInputFile* file) = 0;
+
+    // Whether the path's extension belongs to this loader.
+    virtual bool canLoadByName(const stringw& path) const = 0;
+
+    // A new archive over file (which it references itself), or null. The
+    // password is an 8-bit C string; null means none. The result carries one
+    // reference for the caller.
+    virtual IMountedArchive* createFromFile(IInputFile* file, const char* password) = 0;
+
+    // A new archive for path, or null; as above.
+    virtual IMountedArchive* createFromName(const stringw& path, const char* password) = 0;
+};
+
+} // namespace qe

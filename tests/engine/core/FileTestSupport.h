@@ -1,0 +1,90 @@
+#pragma once
+
+// Helpers for the file tests: a scratch folder of the test's own and a
+// capture of the log lines written meanwhile.
+
+#include "engine/core/Logger.h"
+#include "engine/core/String.h"
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace qe::test {
+
+inline stringw toStringw(const std::filesystem::path& path)
+{
+    const std::u16string units = path.u16string();
+    stringw text;
+    text.assign(units.c_str(), static_cast<s32>(units.size()));
+    return text;
+}
+
+// A new, empty folder under the system's temporary folder, removed with all
+// it holds when the object goes. With enter set it is also the working
+// folder until then.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(bool enter = false)
+    {
+        std::random_device device;
+        const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::mt19937_64 mix(device() ^ static_cast<u64>(tick));
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_path = base / ("qe-files-" + std::to_string(mix() % 1000000000ULL));
+            if (std::filesystem::create_directory(m_path))
+                break;
+        }
+        if (enter) {
+            m_previous = std::filesystem::current_path();
+            std::filesystem::current_path(m_path);
+        }
+    }
+
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!m_previous.empty())
+            std::filesystem::current_path(m_previous, ignored);
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    // The full path of name inside the folder, as the engine takes it.
+    stringw file(const char16_t* name) const { return toStringw(m_path / std::u16string(name)); }
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_previous;
+};
+
+// Collects the logger's lines (prefix and "\r\n" included) while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { Logger::setOutput(&LogCapture::collect, this); }
+    ~LogCapture() { Logger::setOutput(nullptr, nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+private:
+    static void collect(const char* bytes, u32 length, void* user)
+    {
+        static_cast<LogCapture*>(user)->m_lines.emplace_back(bytes, length);
+    }
+
+    std::vector<std::string> m_lines;
+};
+
+} // namespace qe::test
