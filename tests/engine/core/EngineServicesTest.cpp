@@ -1,0 +1,43 @@
+#include "engine/core/EngineServices.h"
+
+#include "engine/core/Dictionary.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/scene/PropertyTypeRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace qe {
+namespace {
+
+// Nothing else in this test program draws from the services' generator, so
+// it must still be where a fresh generator starts.
+TEST(EngineServices, InstanceIsOneObjectWithAnUntouchedGenerator)
+{
+    EngineServices* first = EngineServices::instance();
+    EngineServices* second = EngineServices::instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+
+    ASSERT_NE(first->getRandomGenerator(), nullptr);
+    RandomGenerator fresh;
+    EXPECT_EQ(first->getRandomGenerator()->next(), fresh.next());
+    EXPECT_EQ(first->getRandomGenerator()->rangeInt(0, 1000000), fresh.rangeInt(0, 1000000));
+    EXPECT_EQ(EngineServices::instance()->getRandomGenerator(), first->getRandomGenerator());
+}
+
+TEST(EngineServices, BuiltMembersExistAndLaterOnesAreEmptySlots)
+{
+    EngineServices* services = EngineServices::instance();
+    ASSERT_NE(services->getPropertyTypeRegistry(), nullptr);
+    ASSERT_NE(services->getDictionary(), nullptr);
+    EXPECT_EQ(services->getDictionary()->getPhraseCount(), 0u);
+
+    EXPECT_EQ(services->getSoundDecoderRegistry(), nullptr);
+    EXPECT_EQ(services->getKeyedRegistry(), nullptr);
+    EXPECT_EQ(services->getImageLoaderRegistry(), nullptr);
+    EXPECT_EQ(services->getNodeFactory(), nullptr);
+    EXPECT_EQ(services->getEmitterRegistry(), nullptr);
+}
+
+} // namespace
+} // namespace qe
