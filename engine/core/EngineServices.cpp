@@ -2,6 +2,7 @@
 
 #include "engine/core/Dictionary.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/scene/NodeFactory.h"
 #include "engine/scene/PropertyTypeRegistry.h"
 
 namespace qe {
@@ -42,7 +43,7 @@ EngineServices::EngineServices()
     m_dictionary = new Dictionary;
     // seam: m_keyedRegistry = new KeyedRegistry;
     // seam: m_imageLoaders = new ImageLoaderRegistry;
-    // seam: m_nodeFactory = new NodeFactory;
+    m_nodeFactory = new NodeFactory;
     // seam: m_emitters = new EmitterRegistry;
     m_random = new RandomGenerator;
 }
@@ -56,7 +57,9 @@ EngineServices::~EngineServices()
     releaseMember(m_propertyTypes);
     // seam: m_soundDecoders
     releaseMember(m_dictionary);
-    // seam: m_keyedRegistry, m_imageLoaders, m_nodeFactory, m_emitters
+    // seam: m_keyedRegistry, m_imageLoaders
+    releaseMember(m_nodeFactory);
+    // seam: m_emitters
     releaseMember(m_random);
 }
 

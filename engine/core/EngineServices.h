@@ -10,6 +10,7 @@
 namespace qe {
 
 class Dictionary;
+class NodeFactory;
 class PropertyTypeRegistry;
 class RandomGenerator;
 
@@ -18,7 +19,6 @@ class RandomGenerator;
 class EmitterRegistry;
 class ImageLoaderRegistry;
 class KeyedRegistry;
-class NodeFactory;
 class SoundDecoderRegistry;
 
 class EngineServices
@@ -50,7 +50,7 @@ private:
     Dictionary* m_dictionary = nullptr;
     KeyedRegistry* m_keyedRegistry = nullptr;        // seam: the string-keyed registry
     ImageLoaderRegistry* m_imageLoaders = nullptr;   // seam: the image loader and writer registry
-    NodeFactory* m_nodeFactory = nullptr;            // seam: the node factory
+    NodeFactory* m_nodeFactory = nullptr;
     EmitterRegistry* m_emitters = nullptr;           // seam: the particle emitter registry
     RandomGenerator* m_random = nullptr;
 };

@@ -31,11 +31,11 @@ TEST(EngineServices, BuiltMembersExistAndLaterOnesAreEmptySlots)
     ASSERT_NE(services->getPropertyTypeRegistry(), nullptr);
     ASSERT_NE(services->getDictionary(), nullptr);
     EXPECT_EQ(services->getDictionary()->getPhraseCount(), 0u);
+    ASSERT_NE(services->getNodeFactory(), nullptr);
 
     EXPECT_EQ(services->getSoundDecoderRegistry(), nullptr);
     EXPECT_EQ(services->getKeyedRegistry(), nullptr);
     EXPECT_EQ(services->getImageLoaderRegistry(), nullptr);
-    EXPECT_EQ(services->getNodeFactory(), nullptr);
     EXPECT_EQ(services->getEmitterRegistry(), nullptr);
 }
 
