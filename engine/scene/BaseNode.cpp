@@ -2,7 +2,6 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/MathUtil.h"
-#include "engine/core/XmlReader.h"
 #include "engine/scene/Properties.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/State.h"
@@ -27,25 +26,6 @@ constexpr u32 kOpaqueWhite = 0xFFFFFFFFu;
 bool isScaling(f32 factor)
 {
     return factor + kRoundingError < 1.0f || factor - kRoundingError > 1.0f;
-}
-
-// Reads up to the end of the element named name, skipping nested elements of
-// the same name, or to the end of the text.
-void skipToElementEnd(XmlReader* reader, const wchar* name)
-{
-    if (!reader)
-        return;
-    u32 nested = 0;
-    while (reader->read()) {
-        const XmlNodeType type = reader->getNodeType();
-        if (type == XmlNodeType::Element && !reader->isEmptyElement() && reader->getNodeName() == name) {
-            ++nested;
-        } else if (type == XmlNodeType::ElementEnd && reader->getNodeName() == name) {
-            if (nested == 0)
-                return;
-            --nested;
-        }
-    }
 }
 
 // The value under key when the set has the key (it may hold no value).
@@ -865,35 +845,6 @@ void BaseNode::readProperties(Properties& set)
         m_bubbleAnimStateEvents = PropertyValueTraits<bool>::read(value);
     if (findPresent(set, "ChildrenClipped", value))
         m_childrenClipped = PropertyValueTraits<bool>::read(value);
-}
-
-// ---- Scene files ----
-// The element structure (children through the node factory, "Uses",
-// "Properties", "States") is read and written by the scene-file code; until
-// then a node reads past its element and writes nothing.
-
-void BaseNode::loadFromXml(XmlReader* reader, NodeFactory*)
-{
-    skipToElementEnd(reader, u"SceneNode");
-    onLoaded();
-}
-
-void BaseNode::saveToXml(XmlWriter*)
-{
-}
-
-void BaseNode::loadUses(XmlReader* reader)
-{
-    skipToElementEnd(reader, u"Uses");
-}
-
-void BaseNode::readStates(XmlReader* reader)
-{
-    skipToElementEnd(reader, u"States");
-}
-
-void BaseNode::writeStates(XmlWriter*)
-{
 }
 
 } // namespace qe

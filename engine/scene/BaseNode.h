@@ -53,6 +53,7 @@
 
 namespace qe {
 
+class IContentLoader;
 class NodeFactory;
 class Properties;
 class Scheduler;
@@ -143,9 +144,16 @@ public:
     virtual void updateAbsoluteColor();
 
     // Scene files: reads the node's element from just past its "SceneNode"
-    // start tag up to its end, then calls onLoaded; writes the node's
-    // element with its subtree.
+    // start tag up to its end tag (or the end of the text), then calls
+    // onLoaded. Children come from factory (null: none can be made) or, for
+    // "File" children, from the node's content loader. An element that is
+    // not understood is passed over and its nested elements are read as the
+    // node's own; so is a child element written as one empty tag, which
+    // reads on into its siblings up to its parent's end tag.
     virtual void loadFromXml(XmlReader* reader, NodeFactory* factory);
+    // Writes the node's "SceneNode" element with its subtree: the type name,
+    // the non-default properties, the states, the children. Nothing for a
+    // null writer or a template root (notInChildList).
     virtual void saveToXml(XmlWriter* writer);
 
     // Called once the node's values are complete (after loading or cloning).
@@ -296,6 +304,8 @@ public:
     // null without a scene manager or scene.
     Scheduler* getSceneScheduler() const;
     CContentManager* getContentManager() const { return getContentKey().getContentManager(); }
+    // The content manager's loader interface; null without one.
+    IContentLoader* getContentLoader() const;
 
     // ---- States ----
 
@@ -340,11 +350,18 @@ public:
 
     // ---- Scene-file parts ----
 
-    // Reads a "Uses" element (resources to preload) up to its end.
+    // Each takes the reader standing on its element and reads up to that
+    // element's end; an element written as one empty tag has nothing more.
+
+    // Reads a "Uses" element: each "AtlasTextureCollection" named by its
+    // "Value" is loaded into the content manager's cache (and released).
     void loadUses(XmlReader* reader);
-    // Reads a "States" element up to its end.
+    // Replaces the node's states by those of a "States" element: one per
+    // "State" element, made by the registered state creator (none: the
+    // element is skipped); of two with one name the first stays. A
+    // "Properties" element in it sets DefaultState.
     void readStates(XmlReader* reader);
-    // Writes a "States" element with every state.
+    // Writes a "States" element with every state in name-id order.
     void writeStates(XmlWriter* writer);
 
     // Clones source's listed children under target, then source's states
@@ -384,6 +401,13 @@ protected:
     matrix4x4 getRelativeTransform() const;
 
 private:
+    // A "File" child: the scene file at path (relative to the file being
+    // read) loaded through the content loader, unless it is being loaded
+    // already or too many are.
+    void loadFileChild(const stringw& path);
+    // One "State" element of a "States" element.
+    void readState(XmlReader* reader);
+
     NameId m_name;
     matrix4x4 m_absoluteTransform;
     vector3d m_position;

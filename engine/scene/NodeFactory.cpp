@@ -2,6 +2,8 @@
 
 #include "engine/core/EngineServices.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/SceneNode.h"
 
 namespace qe {
 
@@ -15,6 +17,8 @@ NodeFactory::NodeFactory()
     // TabSceneNode, ParticleSystemNode, SoundNode, SpawnerNode; then KeyFrame,
     // SetProps, SetStates.
     registerNodeClass<BaseNode>();
+    registerNodeClass<ControlNode>();
+    registerNodeClass<SceneNode>();
 }
 
 NodeFactory::~NodeFactory() = default;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared doubles of the node tests: a scene manager that records what nodes
-// post and hands out a scene scheduler, a state that reports its start and
-// end the way states do without running animators, a listener that records
-// node events, and a node whose hit test is its own rectangle.
+// post and the scene requests they make and hands out a scene scheduler, a
+// state that reports its start and end the way states do without running
+// animators, a listener that records node events, and a node whose hit test
+// is its own rectangle.
 
 #include "engine/core/Event.h"
 #include "engine/core/EventListener.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/scene/State.h"
 
 #include <string>
@@ -19,7 +21,7 @@
 namespace qe::test {
 
 // A scene for nodes that only store it and hand it to their scene manager;
-// it is never dereferenced (scenes are built on top of the node classes).
+// it is never dereferenced.
 inline SceneNode* fakeScene()
 {
     static char tag;
@@ -49,6 +51,46 @@ public:
         return scene ? sceneScheduler : nullptr;
     }
 
+    TemplateCollectionNode* getTemplateCollection() const override { return templateCollection; }
+    SceneNode* getInputScene() const override { return inputScene; }
+
+    // The switching requests are recorded and answered with `accept`; a
+    // shown scene is held as the real manager holds it.
+    struct Request
+    {
+        std::string kind; // "show", "close" or "messageBox"
+        SceneNode* from;  // the owner of a message box
+        SceneNode* to;
+        NameId fromState; // the template name of a message box
+        NameId toState;
+        bool keepPreviousVisible;
+    };
+
+    bool showScene(SceneNode* from, SceneNode* to, NameId fromState, NameId toState,
+                   bool keepPreviousVisible) override
+    {
+        requests.push_back(Request{"show", from, to, fromState, toState, keepPreviousVisible});
+        if (accept && to)
+            shownScenes.push_back(RefPtr<SceneNode>(to));
+        return accept && to;
+    }
+
+    bool closeScenes(SceneNode* from, SceneNode* to, NameId fromState, NameId toState) override
+    {
+        requests.push_back(Request{"close", from, to, fromState, toState, false});
+        return accept && from && to;
+    }
+
+    MessageBoxNode* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
+                                   const stringw& title, const stringw& body) override
+    {
+        requests.push_back(Request{"messageBox", owner, nullptr, templateName, NameId(), false});
+        messageBoxTexts = buttonTexts;
+        messageBoxTitle = title;
+        messageBoxBody = body;
+        return nullptr;
+    }
+
     void deliver()
     {
         std::vector<Posted> pending;
@@ -59,6 +101,14 @@ public:
 
     std::vector<Posted> posted;
     Scheduler* sceneScheduler = nullptr;
+    TemplateCollectionNode* templateCollection = nullptr;
+    SceneNode* inputScene = nullptr;
+    bool accept = true;
+    std::vector<Request> requests;
+    std::vector<RefPtr<SceneNode>> shownScenes;
+    array<stringw> messageBoxTexts;
+    stringw messageBoxTitle;
+    stringw messageBoxBody;
 };
 
 // A state without animators: start reports 76 and, when started with a
