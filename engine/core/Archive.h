@@ -12,13 +12,16 @@
 namespace qe {
 
 // What every archive knows about one of its entries. Archive kinds that keep
-// more (a zip's local header) derive their records from it.
+// more (a zip's local header) derive their records from it. Entries order by
+// name.
 struct ArchiveEntry
 {
     stringw name;   // as stored, "/" between folders
     stringw folder; // the name up to its last "/", empty when there is none
     u32 dataOffset = 0;
     u32 dataSize = 0; // stored size in the archive file
+
+    bool operator<(const ArchiveEntry& other) const { return name < other.name; }
 };
 
 class IMountedArchive : public virtual ReferenceCounted

@@ -102,7 +102,8 @@ f32 quintInOut(f32 t, f32 b, f32 c)
 }
 
 // The exponential and elastic curves pin their ends: 2^(10(t - 1)) is not
-// quite 0 at t = 0, nor is 2^(-10t) at t = 1.
+// quite 0 at t = 0, nor is 2^(-10t) at t = 1. The in-out exponential curve and
+// the elastic ones have both ends pinned in the table (see pinned).
 f32 expoIn(f32 t, f32 b, f32 c)
 {
     if (t == 0.0f)
@@ -123,14 +124,6 @@ f32 expoOut(f32 t, f32 b, f32 c)
 
 f32 expoInOut(f32 t, f32 b, f32 c)
 {
-    if (t == 0.0f)
-    {
-        return b;
-    }
-    if (t == 1.0f)
-    {
-        return b + c;
-    }
     const f32 u = t * 2.0f;
     if (u < 1.0f)
     {
@@ -179,41 +172,17 @@ f32 circInOut(f32 t, f32 b, f32 c)
 // Period 0.3 (0.45 for in-out); the phase shift is a quarter period.
 f32 elasticIn(f32 t, f32 b, f32 c)
 {
-    if (t == 0.0f)
-    {
-        return b;
-    }
-    if (t == 1.0f)
-    {
-        return b + c;
-    }
     const f32 v = t - 1.0f;
     return -(c * std::exp2(10.0f * v) * std::sin((v - 0.075f) * kTwoPi / 0.3f)) + b;
 }
 
 f32 elasticOut(f32 t, f32 b, f32 c)
 {
-    if (t == 0.0f)
-    {
-        return b;
-    }
-    if (t == 1.0f)
-    {
-        return b + c;
-    }
     return c * std::exp2(-10.0f * t) * std::sin((t - 0.075f) * kTwoPi / 0.3f) + c + b;
 }
 
 f32 elasticInOut(f32 t, f32 b, f32 c)
 {
-    if (t == 0.0f)
-    {
-        return b;
-    }
-    if (t == 1.0f)
-    {
-        return b + c;
-    }
     const f32 u = t * 2.0f;
     const f32 v = u - 1.0f;
     const f32 wave = std::sin((v - 0.1125f) * kTwoPi / 0.45f);
@@ -284,6 +253,21 @@ f32 backInOut(f32 t, f32 b, f32 c)
     return c / 2.0f * (w * w * (3.5949094f * w + 2.5949094f) + 2.0f) + b;
 }
 
+// The curve, but b exactly at t = 0 and b + c exactly at t = 1.
+template <EasingFunction curve>
+f32 pinned(f32 t, f32 b, f32 c)
+{
+    if (t == 0.0f)
+    {
+        return b;
+    }
+    if (t == 1.0f)
+    {
+        return b + c;
+    }
+    return curve(t, b, c);
+}
+
 // Indexed by EasingType.
 constexpr EasingFunction kEasingTable[kEasingTypeCount] = {
     linear, // 0
@@ -301,16 +285,16 @@ constexpr EasingFunction kEasingTable[kEasingTypeCount] = {
     quintInOut, // 12
     expoIn, // 13
     expoOut, // 14
-    expoInOut, // 15
+    pinned<expoInOut>, // 15
     sineIn, // 16
     sineOut, // 17
     sineInOut, // 18
     circIn, // 19
     circOut, // 20
     circInOut, // 21
-    elasticIn, // 22
-    elasticOut, // 23
-    elasticInOut, // 24
+    pinned<elasticIn>, // 22
+    pinned<elasticOut>, // 23
+    pinned<elasticInOut>, // 24
     bounceIn, // 25
     bounceOut, // 26
     bounceInOut, // 27

@@ -1,6 +1,7 @@
 #include "engine/core/FolderArchive.h"
 
 #include "engine/core/DiskReadFile.h"
+#include "engine/core/PathUtil.h"
 
 namespace qe {
 
@@ -25,11 +26,8 @@ bool isSeparator(wchar unit)
 
 } // namespace
 
-FolderArchive::FolderArchive(const stringw& folder) : m_typeName(u"mount"), m_path(folder)
+FolderArchive::FolderArchive(const stringw& folder) : m_typeName(u"mount"), m_path(withForwardSlashes(folder))
 {
-    for (u32 i = 0; i < m_path.size(); ++i)
-        if (m_path[i] == u'\\')
-            m_path[i] = u'/';
     if (m_path.empty() || m_path[m_path.size() - 1] != u'/')
         m_path.append(u"/");
 }
@@ -63,11 +61,7 @@ IInputFile* FolderArchive::openInside(const stringw& name) const
 {
     if (!isNameInside(name))
         return nullptr;
-    NamedDiskReadFile* file = new NamedDiskReadFile(m_path + name, name);
-    if (file->isOpen())
-        return file;
-    file->release();
-    return nullptr;
+    return DiskReadFile::keepIfOpen(new NamedDiskReadFile(m_path + name, name));
 }
 
 s32 FolderArchive::findFile(const stringw& name) const

@@ -1,30 +1,12 @@
 #include "engine/core/PackedArchive.h"
 
 #include "engine/core/BufferReadFile.h"
+#include "engine/core/ByteOrder.h"
 
 #include <memory>
 #include <new>
 
 namespace qe {
-
-namespace {
-
-u32 readU32(const u8* bytes)
-{
-    return static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) | (static_cast<u32>(bytes[2]) << 16) |
-           (static_cast<u32>(bytes[3]) << 24);
-}
-
-stringw withForwardSlashes(const stringw& path)
-{
-    stringw result(path);
-    for (u32 i = 0; i < result.size(); ++i)
-        if (result[i] == u'\\')
-            result[i] = u'/';
-    return result;
-}
-
-} // namespace
 
 PackedArchive* PackedArchive::create(IInputFile* file, const char* password)
 {
@@ -40,14 +22,8 @@ PackedArchive* PackedArchive::create(IInputFile* file, const char* password)
 }
 
 PackedArchive::PackedArchive(IInputFile* file, const char* password)
-    : m_file(file), m_key(password), m_typeName(u"qca"), m_path(withForwardSlashes(file->getFileName()))
+    : SortedArchive(file, u"qca"), m_key(password)
 {
-    m_file->addReference();
-}
-
-PackedArchive::~PackedArchive()
-{
-    m_file->release();
 }
 
 u32 PackedArchive::descramble(u8* data, u32 count, const string& key, u32 cursor)
@@ -77,11 +53,11 @@ bool PackedArchive::readDescription()
     const s32 fileSize = m_file->getSize();
     u8 header[kHeaderSize];
     if (fileSize < static_cast<s32>(kHeaderSize) || !m_file->seek(0) ||
-        m_file->read(header, kHeaderSize) != static_cast<s32>(kHeaderSize) || readU32(header) != kMagic)
+        m_file->read(header, kHeaderSize) != static_cast<s32>(kHeaderSize) || readU32Le(header) != kMagic)
         return false;
     const u32 size = static_cast<u32>(fileSize);
-    const u32 tableOffset = readU32(header + 4);
-    const u32 count = readU32(header + 8);
+    const u32 tableOffset = readU32Le(header + 4);
+    const u32 count = readU32Le(header + 8);
     if (tableOffset < kHeaderSize || tableOffset > size)
         return false;
     if (static_cast<u64>(count) * kRecordFixedSize > size - tableOffset)
@@ -114,8 +90,8 @@ bool PackedArchive::readDescription()
         position += rest;
 
         PackedArchiveEntry entry;
-        entry.dataOffset = readU32(record.get() + nameLength);
-        entry.dataSize = readU32(record.get() + nameLength + 4);
+        entry.dataOffset = readU32Le(record.get() + nameLength);
+        entry.dataSize = readU32Le(record.get() + nameLength + 4);
         if (entry.dataOffset > size || entry.dataSize > size - entry.dataOffset)
             return false;
         // Data never lies in the plain header.
@@ -147,34 +123,6 @@ IInputFile* PackedArchive::openFile(u32 index)
     }
     descramble(block, entry.dataSize, m_key, keyCursorAt(entry.dataOffset, m_key.size()));
     return new BufferReadFile(block, size, entry.name, true);
-}
-
-IInputFile* PackedArchive::openFile(const stringw& name)
-{
-    const s32 index = findFile(name);
-    return index < 0 ? nullptr : openFile(static_cast<u32>(index));
-}
-
-s32 PackedArchive::findFile(const stringw& name) const
-{
-    s32 low = 0;
-    s32 high = static_cast<s32>(m_entries.size()) - 1;
-    while (low <= high) {
-        const s32 middle = low + (high - low) / 2;
-        const stringw& candidate = m_entries[static_cast<u32>(middle)].name;
-        if (candidate == name)
-            return middle;
-        if (candidate < name)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return -1;
-}
-
-const ArchiveEntry* PackedArchive::getEntry(u32 index) const
-{
-    return index < m_entries.size() ? &m_entries[index] : nullptr;
 }
 
 void PackedArchive::setPathPrefix(const stringw&)

@@ -11,8 +11,7 @@
 // key[(P - 16) mod K]; an empty key stores everything plain. The engine only
 // reads such archives.
 
-#include "engine/core/Archive.h"
-#include "engine/core/Array.h"
+#include "engine/core/SortedArchive.h"
 
 namespace qe {
 
@@ -20,10 +19,9 @@ namespace qe {
 // extension (byte 0xE9 becomes U+00E9) and the folder is always empty.
 struct PackedArchiveEntry : ArchiveEntry
 {
-    bool operator<(const PackedArchiveEntry& other) const { return name < other.name; }
 };
 
-class PackedArchive : public IMountedArchive
+class PackedArchive : public SortedArchive<PackedArchiveEntry>
 {
 public:
     // The magic as the u32 the header starts with.
@@ -39,10 +37,6 @@ public:
     // its own reference to file and carries one for the caller.
     static PackedArchive* create(IInputFile* file, const char* password);
 
-    ~PackedArchive() override;
-    PackedArchive(const PackedArchive&) = delete;
-    PackedArchive& operator=(const PackedArchive&) = delete;
-
     // XORs count bytes of data with the key from cursor on, wrapping at the
     // key's end, and answers the cursor after the last byte. An empty key
     // leaves the data as it is. Scrambling and descrambling are the same.
@@ -51,21 +45,12 @@ public:
     // The key cursor for the byte at file offset position (at least 16).
     static u32 keyCursorAt(u32 position, u32 keyLength);
 
-    const stringw& getArchivePath() const override { return m_path; }
-    const stringw& getTypeName() const override { return m_typeName; }
-    u32 getFileCount() const override { return m_entries.size(); }
-
     // A memory file with the entry's plain bytes, named by the entry; null
     // for an index at or past the count, an entry of size 0, or one that
     // cannot be allocated or read. Not for two threads at once: it moves the
     // archive file's position.
     IInputFile* openFile(u32 index) override;
-    IInputFile* openFile(const stringw& name) override;
-
-    // Exact, case-sensitive match; the index or -1.
-    s32 findFile(const stringw& name) const override;
-
-    const ArchiveEntry* getEntry(u32 index) const override;
+    IInputFile* openFile(const stringw& name) override { return openByName(name); }
 
     // Packed archives have no prefix; ignored.
     void setPathPrefix(const stringw& prefix) override;
@@ -74,11 +59,7 @@ private:
     PackedArchive(IInputFile* file, const char* password);
     bool readDescription();
 
-    IInputFile* m_file;
     string m_key;
-    stringw m_typeName;
-    stringw m_path;
-    array<PackedArchiveEntry> m_entries;
 };
 
 } // namespace qe

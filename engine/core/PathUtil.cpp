@@ -45,6 +45,19 @@ bool startsWithCurrentStep(const stringw& path)
 
 } // namespace
 
+stringw withForwardSlashes(const stringw& path)
+{
+    stringw result(path);
+    for (u32 i = 0; i < result.size(); ++i)
+    {
+        if (result[i] == u'\\')
+        {
+            result[i] = u'/';
+        }
+    }
+    return result;
+}
+
 stringw getAbsolutePath(const stringw& path)
 {
     return os::getFullPath(path);
@@ -131,15 +144,7 @@ stringw makeRelativePath(const stringw& base, const stringw& path)
         }
     }
     result.append(path.subStringFrom(start));
-
-    for (u32 i = 0; i < result.size(); ++i)
-    {
-        if (result[i] == u'\\')
-        {
-            result[i] = u'/';
-        }
-    }
-    return result;
+    return withForwardSlashes(result);
 }
 
 stringw resolveRelativePath(const stringw& base, const stringw& path)

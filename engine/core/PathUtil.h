@@ -8,6 +8,9 @@
 
 namespace qe {
 
+// path with every "\" turned into "/".
+stringw withForwardSlashes(const stringw& path);
+
 // The OS's full path of path; empty when the OS cannot make one.
 stringw getAbsolutePath(const stringw& path);
 

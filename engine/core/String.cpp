@@ -127,7 +127,7 @@ T* writeDecimal(T* end, u32 value)
 }
 
 template <typename T>
-T* writeSignedDecimal(T* end, s32 value)
+T* writeDecimal(T* end, s32 value)
 {
     // Negating in unsigned arithmetic keeps -2147483648 exact.
     const u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
@@ -140,6 +140,22 @@ T* writeSignedDecimal(T* end, s32 value)
 // Room for "-2147483648"; the formatting buffers are fixed-size stack arrays.
 constexpr u32 kIntegerBufferSize = 16;
 constexpr u32 kFloatBufferSize = 64;
+
+// The decimal text of an s32 or u32, in a buffer of its own.
+template <typename T>
+struct DecimalText
+{
+    template <typename Integer>
+    explicit DecimalText(Integer value)
+        : start(writeDecimal(buffer + kIntegerBufferSize, value)),
+          length(static_cast<u32>(buffer + kIntegerBufferSize - start))
+    {
+    }
+
+    T buffer[kIntegerBufferSize];
+    const T* start;
+    u32 length;
+};
 
 // The float text: "%0f", then trailing zeros and a trailing point dropped
 // (never the first character). Returns the length; 0 when printing failed.
@@ -236,13 +252,7 @@ StringBase<T>& StringBase<T>::operator=(const StringBase& other)
     const u32 used = other.m_used;
     if (m_allocated < used) {
         T* old = onHeap() ? m_data : nullptr;
-        if (used <= kInlineCapacity) {
-            m_data = m_inline;
-            m_allocated = kInlineCapacity;
-        } else {
-            m_data = allocateUnits<T>(used);
-            m_allocated = used;
-        }
+        takeStorage(used);
         std::free(old);
     }
     m_used = used;
@@ -299,13 +309,7 @@ void StringBase<T>::assign(const T* text, s32 length)
     if (used > m_allocated) {
         // The old block is freed only after the copy: text may point into it.
         old = m_data && onHeap() ? m_data : nullptr;
-        if (used <= kInlineCapacity) {
-            m_data = m_inline;
-            m_allocated = kInlineCapacity;
-        } else {
-            m_data = allocateUnits<T>(used);
-            m_allocated = used;
-        }
+        takeStorage(used);
     }
     moveUnits(m_data, text, count);
     m_data[count] = 0;
@@ -324,13 +328,7 @@ void StringBase<T>::assignConverted(const OtherChar* text)
     const u32 used = count + 1;
     if (used > m_allocated) {
         T* old = m_data && onHeap() ? m_data : nullptr;
-        if (used <= kInlineCapacity) {
-            m_data = m_inline;
-            m_allocated = kInlineCapacity;
-        } else {
-            m_data = allocateUnits<T>(used);
-            m_allocated = used;
-        }
+        takeStorage(used);
         std::free(old);
     }
     for (u32 i = 0; i < count; ++i)
@@ -340,21 +338,11 @@ void StringBase<T>::assignConverted(const OtherChar* text)
 }
 
 template <typename T>
-void StringBase<T>::assignDecimal(s32 value)
+template <typename Integer>
+void StringBase<T>::assignDecimal(Integer value)
 {
-    T buffer[kIntegerBufferSize];
-    T* end = buffer + kIntegerBufferSize;
-    const T* start = writeSignedDecimal(end, value);
-    assign(start, static_cast<s32>(end - start));
-}
-
-template <typename T>
-void StringBase<T>::assignDecimal(u32 value)
-{
-    T buffer[kIntegerBufferSize];
-    T* end = buffer + kIntegerBufferSize;
-    const T* start = writeDecimal(end, value);
-    assign(start, static_cast<s32>(end - start));
+    const DecimalText<T> text(value);
+    assign(text.start, static_cast<s32>(text.length));
 }
 
 template <typename T>
@@ -443,20 +431,16 @@ StringBase<T>& StringBase<T>::append(f32 value)
 template <typename T>
 StringBase<T>& StringBase<T>::appendNumber(s32 value)
 {
-    T buffer[kIntegerBufferSize];
-    T* end = buffer + kIntegerBufferSize;
-    const T* start = writeSignedDecimal(end, value);
-    appendUnits(start, static_cast<u32>(end - start));
+    const DecimalText<T> text(value);
+    appendUnits(text.start, text.length);
     return *this;
 }
 
 template <typename T>
 StringBase<T>& StringBase<T>::appendUnsigned(u32 value)
 {
-    T buffer[kIntegerBufferSize];
-    T* end = buffer + kIntegerBufferSize;
-    const T* start = writeDecimal(end, value);
-    appendUnits(start, static_cast<u32>(end - start));
+    const DecimalText<T> text(value);
+    appendUnits(text.start, text.length);
     return *this;
 }
 
@@ -671,88 +655,9 @@ array<StringBase<T>> StringBase<T>::split(T separator) const
 template class StringBase<char>;
 template class StringBase<wchar>;
 
-// Copying the left operand and appending the right one ends with exactly the
-// joint length, inline when it fits; building that directly needs one block.
-struct StringJoin
-{
-    template <typename T, typename R>
-    static StringBase<T> join(const T* left, u32 leftLength, const R* right, u32 rightLength)
-    {
-        StringBase<T> result;
-        const u32 used = leftLength + rightLength + 1;
-        if (used > StringBase<T>::kInlineCapacity) {
-            result.m_data = StringBase<T>::allocateBlock(used);
-            result.m_allocated = used;
-        }
-        T* to = result.m_data;
-        if (leftLength > 0)
-            copyUnits(to, left, leftLength);
-        to += leftLength;
-        for (u32 i = 0; i < rightLength; ++i)
-            to[i] = convertUnit<T>(right[i]);
-        to[rightLength] = 0;
-        result.m_used = used;
-        return result;
-    }
-};
-
-string operator+(const string& left, const string& right)
-{
-    return StringJoin::join(left.c_str(), left.size(), right.c_str(), right.size());
-}
-
-string operator+(string&& left, const string& right)
-{
-    left.append(right);
-    return std::move(left);
-}
-
-string operator+(const string& left, const char* right)
-{
-    return StringJoin::join(left.c_str(), left.size(), right, right ? textLength(right) : 0);
-}
-
-string operator+(string&& left, const char* right)
-{
-    left.append(right);
-    return std::move(left);
-}
-
-string operator+(const char* left, const string& right)
-{
-    return StringJoin::join(left, left ? textLength(left) : 0, right.c_str(), right.size());
-}
-
 string makeString(const char* left, const string& right)
 {
     return left + right;
-}
-
-stringw operator+(const stringw& left, const stringw& right)
-{
-    return StringJoin::join(left.c_str(), left.size(), right.c_str(), right.size());
-}
-
-stringw operator+(stringw&& left, const stringw& right)
-{
-    left.append(right);
-    return std::move(left);
-}
-
-stringw operator+(const stringw& left, const char* right)
-{
-    return StringJoin::join(left.c_str(), left.size(), right, right ? textLength(right) : 0);
-}
-
-stringw operator+(stringw&& left, const char* right)
-{
-    left.append(right);
-    return std::move(left);
-}
-
-stringw operator+(const wchar* left, const stringw& right)
-{
-    return StringJoin::join(left, left ? textLength(left) : 0, right.c_str(), right.size());
 }
 
 stringw makeStringw(const wchar* left, const stringw& right)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace qe {
 
@@ -169,10 +170,16 @@ public:
     // "a", "", "b", ""; an empty string gives one empty piece.
     array<StringBase> split(T separator) const;
 
-private:
-    // Joins concatenation operands in one allocation.
-    friend struct StringJoin;
+    // Concatenation: the left operand copied, the right one appended (a
+    // temporary left operand is appended to in place). A null text counts as
+    // empty; a narrow text after a wide string is widened.
+    friend StringBase operator+(const StringBase& left, const StringBase& right) { return joined(left, right); }
+    friend StringBase operator+(const StringBase& left, const char* right) { return joined(left, right); }
+    friend StringBase operator+(const T* left, const StringBase& right) { return joined(left, right); }
+    friend StringBase operator+(StringBase&& left, const StringBase& right) { return std::move(left.append(right)); }
+    friend StringBase operator+(StringBase&& left, const char* right) { return std::move(left.append(right)); }
 
+private:
     struct Unset
     {
     };
@@ -188,28 +195,53 @@ private:
     // Inline so that the length of a literal is known at compile time.
     static u32 measure(const T* text) { return static_cast<u32>(std::char_traits<T>::length(text)); }
 
+    static u32 lengthOf(const StringBase& text) { return text.size(); }
+    template <typename Unit>
+    static u32 lengthOf(const Unit* text)
+    {
+        return text ? static_cast<u32>(std::char_traits<Unit>::length(text)) : 0;
+    }
+
+    // left then right in one block of exactly the joint length (inline when
+    // it fits), where copying left and then appending could allocate twice.
+    template <typename Left, typename Right>
+    static StringBase joined(const Left& left, const Right& right)
+    {
+        StringBase result;
+        result.reallocate(lengthOf(left) + lengthOf(right) + 1);
+        result.append(left).append(right);
+        return result;
+    }
+
     static T* allocateBlock(u32 count);
+
+    // Points data at the inline buffer when used units fit in it, else at a
+    // new block of exactly used units; an old block is the caller's to free.
+    void takeStorage(u32 used)
+    {
+        if (used <= kInlineCapacity) {
+            m_data = m_inline;
+            m_allocated = kInlineCapacity;
+        } else {
+            m_data = allocateBlock(used);
+            m_allocated = used;
+        }
+    }
 
     // From a state without a heap block: exactly length + 1 units, inline
     // when they fit.
     void initialize(const T* text, u32 length)
     {
         m_used = length + 1;
-        if (m_used <= kInlineCapacity) {
-            m_data = m_inline;
-            m_allocated = kInlineCapacity;
-        } else {
-            m_data = allocateBlock(m_used);
-            m_allocated = m_used;
-        }
+        takeStorage(m_used);
         std::memcpy(m_data, text, static_cast<std::size_t>(length) * sizeof(T));
         m_data[length] = 0;
     }
 
     void appendUnits(const T* text, u32 length);
     void assignConverted(const OtherChar* text);
-    void assignDecimal(s32 value);
-    void assignDecimal(u32 value);
+    template <typename Integer>
+    void assignDecimal(Integer value);
 
     T m_inline[kInlineCapacity];
     T* m_data;
@@ -223,19 +255,8 @@ using stringw = StringBase<wchar>;
 extern template class StringBase<char>;
 extern template class StringBase<wchar>;
 
-// Concatenation: the left operand copied, the right one appended.
-string operator+(const string& left, const string& right);
-string operator+(string&& left, const string& right);
-string operator+(const string& left, const char* right);
-string operator+(string&& left, const char* right);
-string operator+(const char* left, const string& right);
+// Concatenation as a function, for callers that want a name.
 string makeString(const char* left, const string& right);
-
-stringw operator+(const stringw& left, const stringw& right);
-stringw operator+(stringw&& left, const stringw& right);
-stringw operator+(const stringw& left, const char* right); // right widened
-stringw operator+(stringw&& left, const char* right);
-stringw operator+(const wchar* left, const stringw& right);
 stringw makeStringw(const wchar* left, const stringw& right);
 
 // Maps keyed by text test equality first (length, then units) and order by

@@ -1,5 +1,6 @@
 #include "engine/core/XmlReader.h"
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Logger.h"
 #include "engine/core/NumberText.h"
@@ -111,12 +112,6 @@ s64 parseInt64(const wchar* text)
     return negative ? static_cast<s64>(0 - value) : static_cast<s64>(value);
 }
 
-u32 readU32(const u8* bytes)
-{
-    return static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) | (static_cast<u32>(bytes[2]) << 16) |
-           (static_cast<u32>(bytes[3]) << 24);
-}
-
 u32 swapU32(u32 value)
 {
     return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
@@ -128,7 +123,7 @@ void convertUtf32(const u8* bytes, u32 length, bool bigEndian, wchar* text)
 {
     bool swapping = bigEndian;
     for (u32 i = 0; i < length; ++i) {
-        u32 unit = readU32(bytes + i * 4);
+        u32 unit = readU32Le(bytes + i * 4);
         if (swapping) {
             if (unit == 0)
                 swapping = false;

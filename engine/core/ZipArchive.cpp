@@ -1,7 +1,7 @@
 #include "engine/core/ZipArchive.h"
 
-#include "engine/core/Assert.h"
 #include "engine/core/BufferReadFile.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/core/Logger.h"
 #include "engine/core/WindowReadFile.h"
 
@@ -26,31 +26,20 @@ constexpr u32 kDataDescriptorSize = 12;
 
 constexpr s32 kMaxFileSize = std::numeric_limits<s32>::max();
 
-u16 readU16(const u8* bytes)
-{
-    return static_cast<u16>(bytes[0] | (bytes[1] << 8));
-}
-
-u32 readU32(const u8* bytes)
-{
-    return static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) | (static_cast<u32>(bytes[2]) << 16) |
-           (static_cast<u32>(bytes[3]) << 24);
-}
-
 ZipLocalHeader parseLocalHeader(const u8* raw)
 {
     ZipLocalHeader header;
-    header.signature = readU32(raw);
-    header.versionNeeded = readU16(raw + 4);
-    header.flags = readU16(raw + 6);
-    header.compressionMethod = readU16(raw + 8);
-    header.modificationTime = readU16(raw + 10);
-    header.modificationDate = readU16(raw + 12);
-    header.crc32 = readU32(raw + 14);
-    header.compressedSize = readU32(raw + 18);
-    header.uncompressedSize = readU32(raw + 22);
-    header.nameLength = readU16(raw + 26);
-    header.extraLength = readU16(raw + 28);
+    header.signature = readU32Le(raw);
+    header.versionNeeded = readU16Le(raw + 4);
+    header.flags = readU16Le(raw + 6);
+    header.compressionMethod = readU16Le(raw + 8);
+    header.modificationTime = readU16Le(raw + 10);
+    header.modificationDate = readU16Le(raw + 12);
+    header.crc32 = readU32Le(raw + 14);
+    header.compressedSize = readU32Le(raw + 18);
+    header.uncompressedSize = readU32Le(raw + 22);
+    header.nameLength = readU16Le(raw + 26);
+    header.extraLength = readU16Le(raw + 28);
     return header;
 }
 
@@ -64,15 +53,6 @@ stringw widenName(const u8* bytes, u32 length, wchar* units)
     return name;
 }
 
-stringw withForwardSlashes(const stringw& path)
-{
-    stringw result(path);
-    for (u32 i = 0; i < result.size(); ++i)
-        if (result[i] == u'\\')
-            result[i] = u'/';
-    return result;
-}
-
 void logDamaged(const stringw& name)
 {
     logLine(LogLevel::ERR, "Zip entry is damaged: ", name);
@@ -80,21 +60,12 @@ void logDamaged(const stringw& name)
 
 } // namespace
 
-CVirtualFilesReaderZip::CVirtualFilesReaderZip(IInputFile* file)
-    : m_file(file), m_typeName(u"zip")
+CVirtualFilesReaderZip::CVirtualFilesReaderZip(IInputFile* file) : SortedArchive(file, u"zip")
 {
-    QE_ASSERT(file);
-    m_file->addReference();
-    m_path = withForwardSlashes(m_file->getFileName());
     scanLocalHeaders();
     m_entries.sort();
     // Only the scan needs the central directory.
     m_centralRecords.clear();
-}
-
-CVirtualFilesReaderZip::~CVirtualFilesReaderZip()
-{
-    m_file->release();
 }
 
 void CVirtualFilesReaderZip::scanLocalHeaders()
@@ -153,7 +124,7 @@ void CVirtualFilesReaderZip::scanLocalHeaders()
             u8 signature[4];
             if (!m_file->seek(static_cast<s32>(dataEnd)) || m_file->read(signature, 4) != 4)
                 return;
-            next += kDataDescriptorSize + (readU32(signature) == kDataDescriptorSignature ? 4 : 0);
+            next += kDataDescriptorSize + (readU32Le(signature) == kDataDescriptorSignature ? 4 : 0);
         }
         if (next > fileSize || !m_file->seek(static_cast<s32>(next)))
             return;
@@ -182,12 +153,12 @@ bool CVirtualFilesReaderZip::loadCentralDirectory()
     bool found = false;
     for (u32 i = tailLength - kEndRecordSize + 1; i-- > 0;) {
         const u8* record = tail.get() + i;
-        if (readU32(record) != kEndRecordSignature)
+        if (readU32Le(record) != kEndRecordSignature)
             continue;
         const u32 endOffset = tailStart + i;
-        const u32 commentLength = readU16(record + 20);
-        directorySize = readU32(record + 12);
-        directoryOffset = readU32(record + 16);
+        const u32 commentLength = readU16Le(record + 20);
+        directorySize = readU32Le(record + 12);
+        directoryOffset = readU32Le(record + 16);
         if (i + kEndRecordSize + commentLength <= tailLength && directoryOffset <= endOffset &&
             directorySize <= endOffset - directoryOffset) {
             found = true;
@@ -204,15 +175,15 @@ bool CVirtualFilesReaderZip::loadCentralDirectory()
     u32 at = 0;
     while (directorySize - at >= kCentralRecordSize) {
         const u8* record = directory.get() + at;
-        if (readU32(record) != kCentralRecordSignature)
+        if (readU32Le(record) != kCentralRecordSignature)
             break;
         CentralRecord central;
-        central.crc32 = readU32(record + 16);
-        central.compressedSize = readU32(record + 20);
-        central.uncompressedSize = readU32(record + 24);
-        central.localHeaderOffset = readU32(record + 42);
+        central.crc32 = readU32Le(record + 16);
+        central.compressedSize = readU32Le(record + 20);
+        central.uncompressedSize = readU32Le(record + 24);
+        central.localHeaderOffset = readU32Le(record + 42);
         m_centralRecords.push_back(central);
-        at += kCentralRecordSize + readU16(record + 28) + readU16(record + 30) + readU16(record + 32);
+        at += kCentralRecordSize + readU16Le(record + 28) + readU16Le(record + 30) + readU16Le(record + 32);
         if (at > directorySize)
             break;
     }
@@ -346,35 +317,8 @@ IInputFile* CVirtualFilesReaderZip::inflateEntry(const ZipEntry& entry)
 
 IInputFile* CVirtualFilesReaderZip::openFile(const stringw& name)
 {
-    s32 index = -1;
-    if (!m_prefix.empty() && !(name.size() >= m_prefix.size() &&
-                               name.subString(0, static_cast<s32>(m_prefix.size())) == m_prefix))
-        index = findFile(m_prefix + name);
-    else
-        index = findFile(name);
-    return index < 0 ? nullptr : openFile(static_cast<u32>(index));
-}
-
-s32 CVirtualFilesReaderZip::findFile(const stringw& name) const
-{
-    s32 low = 0;
-    s32 high = static_cast<s32>(m_entries.size()) - 1;
-    while (low <= high) {
-        const s32 middle = low + (high - low) / 2;
-        const stringw& candidate = m_entries[static_cast<u32>(middle)].name;
-        if (candidate == name)
-            return middle;
-        if (candidate < name)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return -1;
-}
-
-const ArchiveEntry* CVirtualFilesReaderZip::getEntry(u32 index) const
-{
-    return index < m_entries.size() ? &m_entries[index] : nullptr;
+    const bool lacksPrefix = !m_prefix.empty() && !name.equalsPrefix(m_prefix, m_prefix.size());
+    return openByName(lacksPrefix ? m_prefix + name : name);
 }
 
 } // namespace qe

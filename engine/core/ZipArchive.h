@@ -7,8 +7,7 @@
 // its CRC-32, so a damaged entry opens as nothing (with a log line) instead
 // of as wrong bytes.
 
-#include "engine/core/Archive.h"
-#include "engine/core/Array.h"
+#include "engine/core/SortedArchive.h"
 
 namespace qe {
 
@@ -46,11 +45,9 @@ struct ZipLocalHeader
 struct ZipEntry : ArchiveEntry
 {
     ZipLocalHeader header;
-
-    bool operator<(const ZipEntry& other) const { return name < other.name; }
 };
 
-class CVirtualFilesReaderZip : public IMountedArchive
+class CVirtualFilesReaderZip : public SortedArchive<ZipEntry>
 {
 public:
     // Reads the entries of file from its current position on, and keeps a
@@ -60,17 +57,10 @@ public:
     // directory does not cover; the scan stops there, keeping the entries
     // before it.
     explicit CVirtualFilesReaderZip(IInputFile* file);
-    ~CVirtualFilesReaderZip() override;
-    CVirtualFilesReaderZip(const CVirtualFilesReaderZip&) = delete;
-    CVirtualFilesReaderZip& operator=(const CVirtualFilesReaderZip&) = delete;
 
     // A deflated entry inflates to at most this many times its compressed
     // size; a header that claims more is damaged.
     static constexpr u32 kMaxDeflateRatio = 1032;
-
-    const stringw& getArchivePath() const override { return m_path; }
-    const stringw& getTypeName() const override { return m_typeName; }
-    u32 getFileCount() const override { return m_entries.size(); }
 
     // Stored entries open as a window onto the zip file, deflated ones as a
     // memory file of exactly the uncompressed size; both are named by the
@@ -83,11 +73,6 @@ public:
 
     // The prefix (when set) is put in front of a name that lacks it.
     IInputFile* openFile(const stringw& name) override;
-
-    // Exact, case-sensitive match; the index or -1.
-    s32 findFile(const stringw& name) const override;
-
-    const ArchiveEntry* getEntry(u32 index) const override;
 
     void setPathPrefix(const stringw& prefix) override { m_prefix = prefix; }
 
@@ -113,11 +98,7 @@ private:
     bool storedDataMatchesCrc(const ZipEntry& entry);
     IInputFile* inflateEntry(const ZipEntry& entry);
 
-    IInputFile* m_file;
-    stringw m_typeName;
-    stringw m_path;
     stringw m_prefix;
-    array<ZipEntry> m_entries;
     array<CentralRecord> m_centralRecords;
     bool m_centralDirectoryLoaded = false;
 };

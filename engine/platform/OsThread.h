@@ -20,7 +20,7 @@ class ThreadHandle
 {
 public:
     ThreadHandle() = default;
-    ~ThreadHandle(); // joins a thread that is still running
+    ~ThreadHandle() { join(); } // joins a thread that is still running
     ThreadHandle(const ThreadHandle&) = delete;
     ThreadHandle& operator=(const ThreadHandle&) = delete;
 

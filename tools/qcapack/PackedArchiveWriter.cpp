@@ -1,5 +1,6 @@
 #include "tools/qcapack/PackedArchiveWriter.h"
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/PackedArchive.h"
 
 #include <cstring>
@@ -12,20 +13,6 @@ namespace {
 
 constexpr u32 kPieceSize = 64 * 1024;
 constexpr u64 kMaxArchiveSize = static_cast<u64>(std::numeric_limits<s32>::max());
-
-void putU16(u8* at, u32 value)
-{
-    at[0] = static_cast<u8>(value);
-    at[1] = static_cast<u8>(value >> 8);
-}
-
-void putU32(u8* at, u32 value)
-{
-    at[0] = static_cast<u8>(value);
-    at[1] = static_cast<u8>(value >> 8);
-    at[2] = static_cast<u8>(value >> 16);
-    at[3] = static_cast<u8>(value >> 24);
-}
 
 } // namespace
 
@@ -112,15 +99,10 @@ PackedArchiveWriter::Result PackedArchiveWriter::addEntry(const stringw& name, c
     const Result result = check(name, size);
     if (result != Result::Added)
         return result;
-    Record record;
-    record.name = name;
-    record.offset = m_position;
-    record.size = size;
+    const u32 offset = m_position;
     if (!writeScrambled(data, size))
         return Result::WriteFailed;
-    m_records.push_back(record);
-    m_tableSize += PackedArchive::kRecordFixedSize + name.size();
-    return Result::Added;
+    return addRecord(name, offset, size);
 }
 
 PackedArchiveWriter::Result PackedArchiveWriter::addEntry(const stringw& name, IInputFile* source)
@@ -135,10 +117,7 @@ PackedArchiveWriter::Result PackedArchiveWriter::addEntry(const stringw& name, I
     const Result result = check(name, total);
     if (result != Result::Added)
         return result;
-    Record record;
-    record.name = name;
-    record.offset = m_position;
-    record.size = total;
+    const u32 offset = m_position;
     std::unique_ptr<u8[]> piece(new u8[kPieceSize]);
     u32 left = total;
     while (left > 0) {
@@ -152,7 +131,12 @@ PackedArchiveWriter::Result PackedArchiveWriter::addEntry(const stringw& name, I
             return Result::WriteFailed;
         left -= count;
     }
-    m_records.push_back(record);
+    return addRecord(name, offset, total);
+}
+
+PackedArchiveWriter::Result PackedArchiveWriter::addRecord(const stringw& name, u32 offset, u32 size)
+{
+    m_records.push_back(Record{name, offset, size});
     m_tableSize += PackedArchive::kRecordFixedSize + name.size();
     return Result::Added;
 }
@@ -166,19 +150,19 @@ bool PackedArchiveWriter::finish()
     for (const Record& record : m_records) {
         const u32 length = record.name.size();
         std::unique_ptr<u8[]> bytes(new u8[length + PackedArchive::kRecordFixedSize]);
-        putU16(bytes.get(), length);
+        writeU16Le(bytes.get(), length);
         // Names are checked to be single bytes; the reader widens them back.
         for (u32 i = 0; i < length; ++i)
             bytes[2 + i] = static_cast<u8>(record.name[i]);
-        putU32(bytes.get() + 2 + length, record.offset);
-        putU32(bytes.get() + 6 + length, record.size);
+        writeU32Le(bytes.get() + 2 + length, record.offset);
+        writeU32Le(bytes.get() + 6 + length, record.size);
         if (!writeScrambled(bytes.get(), length + PackedArchive::kRecordFixedSize))
             return false;
     }
     u8 header[PackedArchive::kHeaderSize] = {};
-    putU32(header, PackedArchive::kMagic);
-    putU32(header + 4, tableOffset);
-    putU32(header + 8, m_records.size());
+    writeU32Le(header, PackedArchive::kMagic);
+    writeU32Le(header + 4, tableOffset);
+    writeU32Le(header + 8, m_records.size());
     if (!m_out->seek(0) ||
         m_out->write(header, PackedArchive::kHeaderSize) != static_cast<s32>(PackedArchive::kHeaderSize) ||
         !m_out->seek(static_cast<s32>(m_position))) {

@@ -62,6 +62,8 @@ private:
     Result check(const stringw& name, u64 size) const;
     // Scrambles a copy of the bytes for their place in the file and writes it.
     bool writeScrambled(const void* data, u32 size);
+    // Records an entry whose data is written.
+    Result addRecord(const stringw& name, u32 offset, u32 size);
 
     IOutputFile* m_out;
     string m_key;

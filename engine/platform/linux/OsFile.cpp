@@ -2,6 +2,7 @@
 
 #include "engine/platform/OsFile.h"
 
+#include "engine/core/PathUtil.h"
 #include "engine/core/Utf8.h"
 
 #include <cerrno>
@@ -24,10 +25,7 @@ bool osPath(const stringw& path, string& bytes)
 {
     if (path.empty() || path.findFirst(0) != static_cast<s32>(path.size()))
         return false;
-    stringw slashed(path);
-    for (u32 i = 0; i < slashed.size(); ++i)
-        if (slashed[i] == u'\\')
-            slashed[i] = u'/';
+    const stringw slashed = withForwardSlashes(path);
     bytes = toUtf8(slashed);
     return fromUtf8(bytes) == slashed;
 }

@@ -20,11 +20,6 @@ struct ThreadHandle::Impl
     }
 };
 
-ThreadHandle::~ThreadHandle()
-{
-    join();
-}
-
 bool ThreadHandle::start(ThreadEntry entry, void* userData)
 {
     if (m_impl || !entry)

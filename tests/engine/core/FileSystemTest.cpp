@@ -105,8 +105,7 @@ public:
         ++fromFileCalls;
         fromFilePositions.push_back(file->getPosition());
         lastPassword = password ? password : "(null)";
-        std::string content(static_cast<std::size_t>(file->getSize()), '\0');
-        content.resize(static_cast<std::size_t>(file->read(content.data(), file->getSize())));
+        const std::string content = test::readAll(file);
         if (content.compare(0, 4, "TARC") != 0)
             return nullptr;
         TestArchive* archive = new TestArchive(file->getFileName());
@@ -151,17 +150,8 @@ private:
     bool m_failsByName;
 };
 
-void writeFile(const std::filesystem::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readAll(IInputFile* file)
-{
-    std::string text(static_cast<std::size_t>(file->getSize()), '\0');
-    text.resize(static_cast<std::size_t>(file->read(text.data(), file->getSize())));
-    return text;
-}
+using test::readAll;
+using test::writeDiskFile;
 
 // Each test runs in a scratch working folder of its own.
 class FileSystemTest : public testing::Test
@@ -210,7 +200,7 @@ protected:
 TEST_F(FileSystemTest, DiskComesBeforeArchivesAndFirstMountedArchiveWins)
 {
     std::filesystem::create_directory("scenes");
-    writeFile("scenes/both.txt", "disk");
+    writeDiskFile("scenes/both.txt", "disk");
     TestArchive* first = mount(u"first");
     first->add(u"scenes/both.txt", "first");
     first->add(u"scenes/two.txt", "first");
@@ -248,7 +238,7 @@ TEST_F(FileSystemTest, DiskComesBeforeArchivesAndFirstMountedArchiveWins)
 
 TEST_F(FileSystemTest, FileExistsAsksArchivesOnlyWhenTold)
 {
-    writeFile("loose.txt", "x");
+    writeDiskFile("loose.txt", "x");
     std::filesystem::create_directory("folder");
     TestArchive* archive = mount(u"arc");
     archive->add(u"packed.txt", "y");
@@ -307,8 +297,8 @@ TEST_F(FileSystemTest, ArchiveListAndRemoval)
 
 TEST_F(FileSystemTest, AddArchiveByNameThenByContent)
 {
-    writeFile("pack.tarc", "TARCa.txt=A;b.txt=B");
-    writeFile("disguised.dat", "TARCc.txt=C");
+    writeDiskFile("pack.tarc", "TARCa.txt=A;b.txt=B");
+    writeDiskFile("disguised.dat", "TARCc.txt=C");
 
     // The first loader accepts the name but fails; the search goes on.
     TestLoader* failing = new TestLoader(m_fileSystem, ".tarc", false, true);
@@ -407,8 +397,8 @@ TEST_F(FileSystemTest, MakeUniqueFileNameSkipsExistingNames)
     const std::string taken1 = nameOf(twin.next());
     const std::string taken2 = nameOf(twin.next());
     const std::string expected = nameOf(twin.next());
-    writeFile(std::filesystem::path("shots") / taken1, "");
-    writeFile(std::filesystem::path("shots") / taken2, "");
+    writeDiskFile(std::filesystem::path("shots") / taken1, "");
+    writeDiskFile(std::filesystem::path("shots") / taken2, "");
 
     const stringw name = m_fileSystem->makeUniqueFileName(u"shots", u"scr");
     EXPECT_EQ(name, stringw(expected.c_str()));
@@ -440,7 +430,7 @@ TEST_F(FileSystemTest, MakeUniqueFileNameInTheWorkingFolder)
     char digits[8];
     std::snprintf(digits, sizeof(digits), "%06u", static_cast<unsigned>(twin.next() % 999999u));
     const std::string taken = std::string("p") + digits;
-    writeFile(taken, "");
+    writeDiskFile(taken, "");
     const stringw name = m_fileSystem->makeUniqueFileName(stringw(), u"p");
     EXPECT_EQ(name.size(), 7u);
     EXPECT_NE(name, stringw(taken.c_str()));
@@ -473,8 +463,8 @@ TEST_F(FileSystemTest, MakeUniqueFileNameGivesUp)
 
 TEST_F(FileSystemTest, RemoveAndRenameFiles)
 {
-    writeFile("old.txt", "content");
-    writeFile("taken.txt", "other");
+    writeDiskFile("old.txt", "content");
+    writeDiskFile("taken.txt", "other");
     std::filesystem::create_directory("folder");
 
     EXPECT_TRUE(m_fileSystem->renameFile(u"old.txt", u"new.txt"));

@@ -1,13 +1,16 @@
 #pragma once
 
-// Helpers for the file tests: a scratch folder of the test's own and a
-// capture of the log lines written meanwhile.
+// Helpers for the file tests: a scratch folder of the test's own, files on
+// disk and in memory, and a capture of the log lines written meanwhile.
 
+#include "engine/core/BufferReadFile.h"
 #include "engine/core/Logger.h"
 #include "engine/core/String.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -66,6 +69,30 @@ private:
     std::filesystem::path m_path;
     std::filesystem::path m_previous;
 };
+
+// The file's bytes from its position, as many as its size.
+inline std::string readAll(IInputFile* file)
+{
+    std::string text(static_cast<std::size_t>(file->getSize()), '\0');
+    text.resize(static_cast<std::size_t>(file->read(text.data(), file->getSize())));
+    return text;
+}
+
+// A read file over a copy of bytes, for the caller to release.
+inline IInputFile* memoryFile(const std::string& bytes, const char16_t* name = u"memory.bin")
+{
+    u8* block = new u8[bytes.size() + 1];
+    std::memcpy(block, bytes.data(), bytes.size());
+    return new BufferReadFile(block, static_cast<s32>(bytes.size()), stringw(name), true);
+}
+
+// Writes content to path on disk, making the folders it lies in.
+inline void writeDiskFile(const std::filesystem::path& path, const std::string& content)
+{
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
 
 // Collects the logger's lines (prefix and "\r\n" included) while it lives.
 class LogCapture

@@ -17,20 +17,8 @@ namespace {
 
 using ArchivePtr = RefPtr<IMountedArchive>;
 using FilePtr = RefPtr<IInputFile>;
-
-void writeDiskFile(const std::filesystem::path& path, const std::string& content)
-{
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readAll(IInputFile* file)
-{
-    std::string text(static_cast<std::size_t>(file->getSize()), '\0');
-    text.resize(static_cast<std::size_t>(file->read(text.data(), file->getSize())));
-    return text;
-}
+using test::readAll;
+using test::writeDiskFile;
 
 // Each test works in a scratch working folder holding "assets" and a file
 // beside it that no name given to the folder archive may reach.

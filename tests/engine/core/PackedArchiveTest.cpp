@@ -22,6 +22,9 @@ namespace {
 
 using ArchivePtr = RefPtr<IMountedArchive>;
 using FilePtr = RefPtr<IInputFile>;
+using test::memoryFile;
+using test::readAll;
+using test::writeDiskFile;
 
 // The tests' passwords are parameters like the game's, never built in.
 constexpr const char* kPassword = "Tr1alKeyForTests";
@@ -99,13 +102,6 @@ std::string plainArchive(const std::vector<PlainEntry>& entries)
     return header(static_cast<u32>(16 + body.size()), static_cast<u32>(entries.size())) + body + table;
 }
 
-IInputFile* memoryFile(const std::string& bytes, const char16_t* name = u"test.qca")
-{
-    u8* block = new u8[bytes.size() + 1];
-    std::memcpy(block, bytes.data(), bytes.size());
-    return new BufferReadFile(block, static_cast<s32>(bytes.size()), stringw(name), true);
-}
-
 ArchivePtr mount(const std::string& bytes, const char* password, const char16_t* name = u"test.qca")
 {
     FilePtr file = FilePtr::adopt(memoryFile(bytes, name));
@@ -113,24 +109,10 @@ ArchivePtr mount(const std::string& bytes, const char* password, const char16_t*
     return ArchivePtr::adopt(loader.createFromFile(file.get(), password));
 }
 
-std::string readAll(IInputFile* file)
-{
-    std::string text(static_cast<std::size_t>(file->getSize()), '\0');
-    text.resize(static_cast<std::size_t>(file->read(text.data(), file->getSize())));
-    return text;
-}
-
 std::string readEntry(IMountedArchive* archive, const stringw& name)
 {
     FilePtr file = FilePtr::adopt(archive->openFile(name));
     return file ? readAll(file.get()) : std::string("(none)");
-}
-
-void writeDiskFile(const std::filesystem::path& path, const std::string& content)
-{
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 TEST(PackedArchive, DescrambleRunsTheCursorRoundTheKey)

@@ -141,28 +141,16 @@ std::string buildZip(const std::vector<ZipItem>& items, bool centralDirectory = 
     return zip;
 }
 
-IInputFile* memoryFile(const std::string& bytes, const char16_t* name = u"test.zip")
-{
-    u8* block = new u8[bytes.size() + 1];
-    std::memcpy(block, bytes.data(), bytes.size());
-    return new BufferReadFile(block, static_cast<s32>(bytes.size()), stringw(name), true);
-}
-
 using ArchivePtr = RefPtr<IMountedArchive>;
 using FilePtr = RefPtr<IInputFile>;
+using test::memoryFile;
+using test::readAll;
 
 ArchivePtr mountZip(const std::string& bytes, const char16_t* name = u"test.zip")
 {
     FilePtr file = FilePtr::adopt(memoryFile(bytes, name));
     ZipArchiveLoader loader(nullptr);
     return ArchivePtr::adopt(loader.createFromFile(file.get(), nullptr));
-}
-
-std::string readAll(IInputFile* file)
-{
-    std::string text(static_cast<std::size_t>(file->getSize()), '\0');
-    text.resize(static_cast<std::size_t>(file->read(text.data(), file->getSize())));
-    return text;
 }
 
 // Repetitive text that deflates well.

@@ -1,0 +1,19 @@
+#include "engine/core/FileArchiveLoader.h"
+
+#include "engine/core/FileSystem.h"
+
+namespace qe {
+
+IMountedArchive* FileArchiveLoader::createFromName(const stringw& path, const char* password)
+{
+    if (!m_fileSystem)
+        return nullptr;
+    IInputFile* file = m_fileSystem->createReadFile(path);
+    if (!file)
+        return nullptr;
+    IMountedArchive* archive = createFromFile(file, password);
+    file->release();
+    return archive;
+}
+
+} // namespace qe
