@@ -28,13 +28,15 @@ bool isScaling(f32 factor)
     return factor + kRoundingError < 1.0f || factor - kRoundingError > 1.0f;
 }
 
-// The value under key when the set has the key (it may hold no value).
-bool findPresent(const Properties& set, const char* key, PropertyDataRef& value)
+// One generation further down for findChild and setStateOnChildren: -1 is
+// unlimited; 0 becomes -1; false for 1 and anything below -1, which end here.
+bool descend(s32& depth)
 {
-    const string name(key);
-    if (set.indexOf(name) < 0)
+    if (depth == -1)
+        return true;
+    if (depth == 1 || depth < -1)
         return false;
-    value = set.get(name);
+    --depth;
     return true;
 }
 
@@ -273,12 +275,8 @@ BaseNode* BaseNode::findChild(NameId name, s32 depth) const
     for (BaseNode* child : m_children)
         if (child->m_name == name)
             return child;
-    // -1 is unlimited; 0 becomes -1; 1 and anything below -1 end here.
-    if (depth != -1) {
-        if (depth == 1 || depth < -1)
-            return nullptr;
-        --depth;
-    }
+    if (!descend(depth))
+        return nullptr;
     for (BaseNode* child : m_children)
         if (BaseNode* found = child->findChild(name, depth))
             return found;
@@ -431,23 +429,37 @@ bool BaseNode::isPointInside(const vector2d& point) const
 
 void BaseNode::collectRenderItems(RenderQueue& queue)
 {
-    if (!m_visible)
-        return;
-    updateTransform();
-    if (m_childrenClipped) {
-        if (!m_children.empty())
-            queue.push_back(RenderItem{this, 0, getAbsoluteDepth()});
-        return;
-    }
-    for (u32 i = 0; i < m_children.size(); ++i)
-        m_children[i]->collectRenderItems(queue);
+    collectSubtreeItems(queue, nullptr);
 }
 
 void BaseNode::render(VideoDriver* driver, u32)
 {
+    renderClippedChildren(driver, nullptr);
+}
+
+void BaseNode::collectSubtreeItems(RenderQueue& queue, BaseNode* templateRoot)
+{
+    if (!m_visible)
+        return;
+    updateTransform();
+    if (m_childrenClipped) {
+        if (templateRoot || !m_children.empty())
+            queue.push_back(RenderItem{this, 0, getAbsoluteDepth()});
+        return;
+    }
+    if (templateRoot)
+        templateRoot->collectRenderItems(queue);
+    for (u32 i = 0; i < m_children.size(); ++i)
+        m_children[i]->collectRenderItems(queue);
+}
+
+void BaseNode::renderClippedChildren(VideoDriver* driver, BaseNode* templateRoot)
+{
     if (!m_childrenClipped)
         return;
     RenderQueue queue;
+    if (templateRoot)
+        templateRoot->collectRenderItems(queue);
     for (u32 i = 0; i < m_children.size(); ++i)
         m_children[i]->collectRenderItems(queue);
     renderClipped(driver, queue);
@@ -589,7 +601,12 @@ void BaseNode::notifyStateChange(NameId name, bool children)
 
 void BaseNode::setStateOnChildren(NameId name, StateFallback fallback, s32 depth)
 {
-    if (m_children.empty()) {
+    startStateOnChildren(name, fallback, depth, nullptr);
+}
+
+void BaseNode::startStateOnChildren(NameId name, StateFallback fallback, s32 depth, BaseNode* templateRoot)
+{
+    if (m_children.empty() && !templateRoot) {
         notifyStateChange(name, true);
         return;
     }
@@ -597,15 +614,15 @@ void BaseNode::setStateOnChildren(NameId name, StateFallback fallback, s32 depth
         const auto started = RefPtr<ChildrenStateStartedEvent>::adopt(new ChildrenStateStartedEvent(this, name));
         onEvent(started.get());
     }
-    m_childStateCounters[name] = m_children.size();
+    // Counted before any child starts: a child may finish at once.
+    m_childStateCounters[name] = m_children.size() + (templateRoot ? 1 : 0);
+    if (templateRoot)
+        templateRoot->setStateOnChildren(name, fallback, depth);
+    // Handlers may remove children on the way: the size is read every time.
     for (u32 i = 0; i < m_children.size(); ++i)
         m_children[i]->setState(name, fallback, NameId());
-    // -1 is unlimited; 0 becomes -1; 1 and anything below -1 stop here.
-    if (depth != -1) {
-        if (depth == 1 || depth < -1)
-            return;
-        --depth;
-    }
+    if (!descend(depth))
+        return;
     for (u32 i = 0; i < m_children.size(); ++i)
         m_children[i]->setStateOnChildren(name, fallback, depth);
 }
@@ -779,10 +796,24 @@ void BaseNode::postEventToChildren(u32 phase, Event* event)
 
 // ---- Properties ----
 
+bool BaseNode::findPresent(const Properties& set, const char* key, PropertyDataRef& value)
+{
+    const string name(key);
+    if (set.indexOf(name) < 0)
+        return false;
+    value = set.get(name);
+    return true;
+}
+
+void BaseNode::writeName(Properties& set, const char* key, NameId name)
+{
+    if (!name.isEmpty())
+        set.setString(key, name.getName());
+}
+
 void BaseNode::writeProperties(Properties& set) const
 {
-    if (!m_name.isEmpty())
-        set.setString("Name", m_name.getName());
+    writeName(set, "Name", m_name);
     if (!m_visible)
         set.setBool("Visible", false);
     if (!kDefaultPosition.equals(m_position, kRoundingError))
@@ -801,8 +832,7 @@ void BaseNode::writeProperties(Properties& set) const
         set.setColor("TintColor", m_tintColor);
     if (m_nodeLayout != 0)
         set.setInt("NodeLayout", m_nodeLayout);
-    if (!m_defaultState.isEmpty())
-        set.setString("DefaultState", m_defaultState.getName());
+    writeName(set, "DefaultState", m_defaultState);
     if (m_childrenClipped)
         set.setBool("ChildrenClipped", true);
     if (!m_canBeHit)
@@ -816,35 +846,20 @@ void BaseNode::writeProperties(Properties& set) const
 void BaseNode::readProperties(Properties& set)
 {
     // DebugDataVisible is written but deliberately not read back.
-    PropertyDataRef value;
-    if (findPresent(set, "Name", value))
-        m_name = PropertyValueTraits<NameId>::read(value);
-    if (findPresent(set, "Visible", value))
-        m_visible = PropertyValueTraits<bool>::read(value);
-    if (findPresent(set, "Position", value))
-        setPosition(PropertyValueTraits<vector3d>::read(value));
-    if (findPresent(set, "Rotation", value))
-        setRotation(PropertyValueTraits<vector3d>::read(value));
-    if (findPresent(set, "Scale", value))
-        setScale(PropertyValueTraits<vector3d>::read(value));
-    if (findPresent(set, "Bounds", value))
-        setBounds(PropertyValueTraits<vector3d>::read(value));
-    if (findPresent(set, "PivotPoint", value))
-        setPivotPoint(PropertyValueTraits<vector2d>::read(value));
-    if (findPresent(set, "Skew", value))
-        setSkew(PropertyValueTraits<vector2d>::read(value));
-    if (findPresent(set, "TintColor", value))
-        setTintColor(PropertyValueTraits<color>::read(value));
-    if (findPresent(set, "NodeLayout", value))
-        m_nodeLayout = PropertyValueTraits<s32>::read(value);
-    if (findPresent(set, "DefaultState", value))
-        m_defaultState = PropertyValueTraits<NameId>::read(value);
-    if (findPresent(set, "CanBeHit", value))
-        m_canBeHit = PropertyValueTraits<bool>::read(value);
-    if (findPresent(set, "BubbleAnimStateEvents", value))
-        m_bubbleAnimStateEvents = PropertyValueTraits<bool>::read(value);
-    if (findPresent(set, "ChildrenClipped", value))
-        m_childrenClipped = PropertyValueTraits<bool>::read(value);
+    readPresent(set, "Name", m_name);
+    readPresent(set, "Visible", m_visible);
+    readPresent(set, "Position", this, &BaseNode::setPosition);
+    readPresent(set, "Rotation", this, &BaseNode::setRotation);
+    readPresent(set, "Scale", this, &BaseNode::setScale);
+    readPresent(set, "Bounds", this, &BaseNode::setBounds);
+    readPresent(set, "PivotPoint", this, &BaseNode::setPivotPoint);
+    readPresent(set, "Skew", this, &BaseNode::setSkew);
+    readPresent(set, "TintColor", this, &BaseNode::setTintColor);
+    readPresent(set, "NodeLayout", m_nodeLayout);
+    readPresent(set, "DefaultState", m_defaultState);
+    readPresent(set, "CanBeHit", m_canBeHit);
+    readPresent(set, "BubbleAnimStateEvents", m_bubbleAnimStateEvents);
+    readPresent(set, "ChildrenClipped", m_childrenClipped);
 }
 
 } // namespace qe

@@ -51,6 +51,8 @@
 #include "engine/scene/RenderItem.h"
 #include "engine/video/IContent.h"
 
+#include <type_traits>
+
 namespace qe {
 
 class IContentLoader;
@@ -387,6 +389,43 @@ protected:
     // sorted when the scene manager sorts by depth, clipped to getClipRect.
     void renderClipped(VideoDriver* driver, RenderQueue& queue);
 
+    // The work of collectRenderItems, render and setStateOnChildren for a
+    // node with a template root (null: none), a hidden child that comes
+    // before the listed ones. It is drawn first and makes a clipping node
+    // draw even without children. Given to startStateOnChildren, it counts
+    // as one more child and passes the state on to its own children at the
+    // same depth, getting none itself.
+    void collectSubtreeItems(RenderQueue& queue, BaseNode* templateRoot);
+    void renderClippedChildren(VideoDriver* driver, BaseNode* templateRoot);
+    void startStateOnChildren(NameId name, StateFallback fallback, s32 depth, BaseNode* templateRoot);
+
+    // Reads the value under key into out when set has the key, even without
+    // a value (a missing value or one of another type reads as T's zero);
+    // false, out unchanged, when the key is absent.
+    template <typename T>
+    static bool readPresent(const Properties& set, const char* key, T& out)
+    {
+        PropertyDataRef value;
+        if (!findPresent(set, key, value))
+            return false;
+        out = PropertyValueTraits<T>::read(value);
+        return true;
+    }
+
+    // The same through a setter of node.
+    template <typename Node, typename Value>
+    static bool readPresent(const Properties& set, const char* key, Node* node, void (Node::*setter)(Value))
+    {
+        std::remove_cvref_t<Value> value{};
+        if (!readPresent(set, key, value))
+            return false;
+        (node->*setter)(value);
+        return true;
+    }
+
+    // Writes name under key as a "string" value unless it is empty.
+    static void writeName(Properties& set, const char* key, NameId name);
+
     // The two node events about this node and name: with children false,
     // StateNotFoundEvent (78) and NodeStateFinishedEvent (80) to the parent
     // (bubbling with BubbleAnimStateEvents); with children true,
@@ -394,13 +433,12 @@ protected:
     // the node's own onEvent.
     void notifyStateChange(NameId name, bool children);
 
-    // Children still running a state set by setStateOnChildren, per name.
-    map<NameId, u32>& getChildStateCounters() { return m_childStateCounters; }
-
     // The relative transform from Position, Rotation, Scale, skewFactors and PivotPoint.
     matrix4x4 getRelativeTransform() const;
 
 private:
+    // The value under key when set has the key (it may hold no value).
+    static bool findPresent(const Properties& set, const char* key, PropertyDataRef& value);
     // A "File" child: the scene file at path (relative to the file being
     // read) loaded through the content loader, unless it is being loaded
     // already or too many are.

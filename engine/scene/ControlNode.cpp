@@ -44,36 +44,6 @@ const stringw& templateRootGroup()
     return name;
 }
 
-// The value under key when the set has the key (it may hold no value).
-bool findPresent(const Properties& set, const char* key, PropertyDataRef& value)
-{
-    const string name(key);
-    if (set.indexOf(name) < 0)
-        return false;
-    value = set.get(name);
-    return true;
-}
-
-void writeName(Properties& set, const char* key, NameId name)
-{
-    if (!name.isEmpty())
-        set.setString(key, name.getName());
-}
-
-void readName(const Properties& set, const char* key, NameId& name)
-{
-    PropertyDataRef value;
-    if (findPresent(set, key, value))
-        name = PropertyValueTraits<NameId>::read(value);
-}
-
-void readBool(const Properties& set, const char* key, bool& flag)
-{
-    PropertyDataRef value;
-    if (findPresent(set, key, value))
-        flag = PropertyValueTraits<bool>::read(value);
-}
-
 vector2d pointOf(const MouseEvent* event)
 {
     return vector2d(static_cast<f32>(event->x), static_cast<f32>(event->y));
@@ -198,32 +168,12 @@ void ControlNode::applyTemplate()
 
 void ControlNode::collectRenderItems(RenderQueue& queue)
 {
-    if (!isVisible())
-        return;
-    updateTransform();
-    const array<BaseNode*>& children = getChildren();
-    if (isChildrenClipped()) {
-        if (m_templateRoot || !children.empty())
-            queue.push_back(RenderItem{this, 0, getAbsoluteDepth()});
-        return;
-    }
-    if (m_templateRoot)
-        m_templateRoot->collectRenderItems(queue);
-    for (u32 i = 0; i < children.size(); ++i)
-        children[i]->collectRenderItems(queue);
+    collectSubtreeItems(queue, m_templateRoot);
 }
 
 void ControlNode::render(VideoDriver* driver, u32)
 {
-    if (!isChildrenClipped())
-        return;
-    RenderQueue queue;
-    if (m_templateRoot)
-        m_templateRoot->collectRenderItems(queue);
-    const array<BaseNode*>& children = getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        children[i]->collectRenderItems(queue);
-    renderClipped(driver, queue);
+    renderClippedChildren(driver, m_templateRoot);
 }
 
 bool ControlNode::hitTest(const vector2d& point)
@@ -240,31 +190,9 @@ void ControlNode::setSceneManager(SceneManager* sceneManager, SceneNode* scene)
 
 void ControlNode::setStateOnChildren(NameId name, StateFallback fallback, s32 depth)
 {
+    // A template root without children takes no part.
     const bool rootHasChildren = m_templateRoot && !m_templateRoot->getChildren().empty();
-    const array<BaseNode*>& children = getChildren();
-    if (children.empty() && !rootHasChildren) {
-        notifyStateChange(name, true);
-        return;
-    }
-    {
-        const auto started = RefPtr<ChildrenStateStartedEvent>::adopt(new ChildrenStateStartedEvent(this, name));
-        onEvent(started.get());
-    }
-    // Counted before any child starts: a child may finish at once.
-    getChildStateCounters()[name] = children.size() + (rootHasChildren ? 1 : 0);
-    if (rootHasChildren)
-        m_templateRoot->setStateOnChildren(name, fallback, depth);
-    // Handlers may remove children on the way: the size is read every time.
-    for (u32 i = 0; i < children.size(); ++i)
-        children[i]->setState(name, fallback, NameId());
-    // -1 is unlimited; 0 becomes -1; 1 and anything below -1 stop here.
-    if (depth != -1) {
-        if (depth == 1 || depth < -1)
-            return;
-        --depth;
-    }
-    for (u32 i = 0; i < children.size(); ++i)
-        children[i]->setStateOnChildren(name, fallback, depth);
+    startStateOnChildren(name, fallback, depth, rootHasChildren ? m_templateRoot : nullptr);
 }
 
 void ControlNode::stopChildrenStates(bool immediately)
@@ -714,22 +642,18 @@ void ControlNode::writeProperties(Properties& set) const
 void ControlNode::readProperties(Properties& set)
 {
     BaseNode::readProperties(set);
-    readName(set, "DefaultFocusObjectName", m_defaultFocusName);
-    readName(set, "NavLeftObjectName", m_navLeftName);
-    readName(set, "NavRightObjectName", m_navRightName);
-    readName(set, "NavDownObjectName", m_navDownName);
-    readName(set, "NavUpObjectName", m_navUpName);
-    readBool(set, "WantFocus", m_wantFocus);
-    readBool(set, "IsFocusOnHover", m_focusOnHover);
-    readBool(set, "HoverTrack", m_hoverTrack);
-    PropertyDataRef value;
-    if (findPresent(set, "Enabled", value))
-        setEnabled(PropertyValueTraits<bool>::read(value));
+    readPresent(set, "DefaultFocusObjectName", m_defaultFocusName);
+    readPresent(set, "NavLeftObjectName", m_navLeftName);
+    readPresent(set, "NavRightObjectName", m_navRightName);
+    readPresent(set, "NavDownObjectName", m_navDownName);
+    readPresent(set, "NavUpObjectName", m_navUpName);
+    readPresent(set, "WantFocus", m_wantFocus);
+    readPresent(set, "IsFocusOnHover", m_focusOnHover);
+    readPresent(set, "HoverTrack", m_hoverTrack);
+    readPresent(set, "Enabled", this, &ControlNode::setEnabled);
     // An int outside 0 to 3 is refused; a value of another type reads as 0.
-    if (findPresent(set, "PressMode", value))
-        setPressMode(PropertyValueTraits<s32>::read(value));
-    if (findPresent(set, "TemplateName", value))
-        setTemplateName(PropertyValueTraits<NameId>::read(value));
+    readPresent(set, "PressMode", this, &ControlNode::setPressMode);
+    readPresent(set, "TemplateName", this, &ControlNode::setTemplateName);
 }
 
 } // namespace qe

@@ -221,85 +221,67 @@ const CPropertyData* Properties::findTyped(const string& name, s32 typeId, Prope
     return holder.get();
 }
 
-bool Properties::getBool(const string& name, bool defaultValue) const
+template <typename Data>
+typename Data::ValueType Properties::getTyped(const string& name, const typename Data::ValueType& defaultValue) const
 {
     PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataBool*>(findTyped(name, CPropertyDataBool::kTypeId, holder));
+    const auto* value = static_cast<const Data*>(findTyped(name, Data::kTypeId, holder));
     return value ? value->getValue() : defaultValue;
+}
+
+bool Properties::getBool(const string& name, bool defaultValue) const
+{
+    return getTyped<CPropertyDataBool>(name, defaultValue);
 }
 
 s32 Properties::getInt(const string& name, s32 defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataInt*>(findTyped(name, CPropertyDataInt::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataInt>(name, defaultValue);
 }
 
 f32 Properties::getFloat(const string& name, f32 defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataFloat*>(findTyped(name, CPropertyDataFloat::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataFloat>(name, defaultValue);
 }
 
 color Properties::getColor(const string& name, color defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataColor*>(findTyped(name, CPropertyDataColor::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataColor>(name, defaultValue);
 }
 
 colorf Properties::getColorf(const string& name, const colorf& defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataColorf*>(findTyped(name, CPropertyDataColorf::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataColorf>(name, defaultValue);
 }
 
 vector2d Properties::getVector2d(const string& name, const vector2d& defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value =
-        static_cast<const CPropertyDataVector2d*>(findTyped(name, CPropertyDataVector2d::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataVector2d>(name, defaultValue);
 }
 
 vector3d Properties::getVector3d(const string& name, const vector3d& defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value =
-        static_cast<const CPropertyDataVector3d*>(findTyped(name, CPropertyDataVector3d::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataVector3d>(name, defaultValue);
 }
 
 rect Properties::getRect(const string& name, const rect& defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataRect*>(findTyped(name, CPropertyDataRect::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataRect>(name, defaultValue);
 }
 
 string Properties::getString(const string& name, const string& defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value = static_cast<const CPropertyDataString*>(findTyped(name, CPropertyDataString::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataString>(name, defaultValue);
 }
 
 stringw Properties::getStringW(const string& name, const stringw& defaultValue) const
 {
-    PropertyDataRef holder;
-    const auto* value =
-        static_cast<const CPropertyDataStringW*>(findTyped(name, CPropertyDataStringW::kTypeId, holder));
-    return value ? value->getValue() : defaultValue;
+    return getTyped<CPropertyDataStringW>(name, defaultValue);
 }
 
 array<stringw> Properties::getStringWArray(const string& name) const
 {
-    PropertyDataRef holder;
-    const auto* value =
-        static_cast<const CPropertyDataStringWArray*>(findTyped(name, CPropertyDataStringWArray::kTypeId, holder));
-    return value ? value->getValue() : array<stringw>();
+    return getTyped<CPropertyDataStringWArray>(name, array<stringw>());
 }
 
 RefPtr<Properties> Properties::getProperties(const string& name) const

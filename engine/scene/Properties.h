@@ -129,6 +129,9 @@ private:
 
     // The value under name when it is of the wanted type, else null.
     const CPropertyData* findTyped(const string& name, s32 typeId, PropertyDataRef& holder) const;
+    // What a Data value under name holds, or defaultValue.
+    template <typename Data>
+    typename Data::ValueType getTyped(const string& name, const typename Data::ValueType& defaultValue) const;
 
     IContentLoader* m_loader;
     array<Entry> m_entries;

@@ -77,6 +77,23 @@ void parseComponents(const T* text, f32* components, u32 count)
     }
 }
 
+// A colorf from "r;g;b;a", a rect from "x1;y1;x2;y2": missing components are 0.
+template <typename T>
+colorf parseColorf(const T* text)
+{
+    f32 c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    parseComponents(text, c, 4);
+    return colorf(c[0], c[1], c[2], c[3]);
+}
+
+template <typename T>
+rect parseRect(const T* text)
+{
+    f32 c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    parseComponents(text, c, 4);
+    return rect(c[0], c[1], c[2], c[3]);
+}
+
 // The components as float texts joined by ";".
 stringw joinComponents(const f32* components, u32 count)
 {
@@ -101,6 +118,23 @@ bool CPropertyData::isType(s32 typeId) const
     return typeId == 0 || typeId == getTypeId();
 }
 
+void CPropertyData::toStringc(string& out) const
+{
+    stringw text;
+    toStringw(text);
+    out = string(text);
+}
+
+void CPropertyData::fromStringw(const stringw& text)
+{
+    fromStringc(string(text));
+}
+
+bool CPropertyData::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
+{
+    return lerp(to, out, t);
+}
+
 void CPropertyData::prepareTransition(const CPropertyData&)
 {
 }
@@ -118,24 +152,14 @@ void CPropertyData::writeToXml(XmlWriter& writer, const string& name) const
     writer.writeElement(getTypeName().c_str(), true, u"Name", wideName.c_str(), u"Value", text.c_str());
 }
 
+void CPropertyData::writeStartElement(XmlWriter& writer, const string& name) const
+{
+    const stringw wideName(name);
+    writer.writeElement(getTypeName().c_str(), false, u"Name", wideName.c_str());
+    writer.writeLineBreak();
+}
+
 // --- int
-
-const stringw& CPropertyDataInt::getTypeName() const
-{
-    static const stringw name(u"int");
-    return name;
-}
-
-const stringw& CPropertyDataInt::getClassName() const
-{
-    static const stringw name(u"CPropertyDataInt");
-    return name;
-}
-
-PropertyDataRef CPropertyDataInt::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataInt(*this));
-}
 
 void CPropertyDataInt::toStringw(stringw& out) const
 {
@@ -152,29 +176,18 @@ void CPropertyDataInt::fromStringc(const string& text)
     m_value = parseClampedInt(text.c_str());
 }
 
-void CPropertyDataInt::fromStringw(const stringw& text)
-{
-    fromStringc(string(text));
-}
-
-bool CPropertyDataInt::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataInt&>(other).m_value == m_value;
-}
-
 bool CPropertyDataInt::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const
 {
     if (!sameClass<CPropertyDataInt>(to, out))
         return false;
-    auto& result = static_cast<CPropertyDataInt&>(out);
     // Without a curve the start value is kept exactly, not after a float round trip.
     if (!getEasingFunction(static_cast<u32>(easing))) {
-        result.m_value = m_value;
+        valueOf(out) = m_value;
         return true;
     }
-    const s64 change = static_cast<s64>(static_cast<const CPropertyDataInt&>(to).m_value) - m_value;
+    const s64 change = static_cast<s64>(valueOf(to)) - m_value;
     const f32 eased = applyEasing(static_cast<u32>(easing), t, static_cast<f32>(m_value), static_cast<f32>(change));
-    result.m_value = truncateToInt(eased);
+    valueOf(out) = truncateToInt(eased);
     return true;
 }
 
@@ -182,31 +195,14 @@ bool CPropertyDataInt::lerp(const CPropertyData& to, CPropertyData& out, f32 t) 
 {
     if (!sameClass<CPropertyDataInt>(to, out))
         return false;
-    const s64 change = static_cast<s64>(static_cast<const CPropertyDataInt&>(to).m_value) - m_value;
+    const s64 change = static_cast<s64>(valueOf(to)) - m_value;
     const f32 product = static_cast<f32>(change) * t;
     const f64 step = std::trunc(static_cast<f64>(product));
-    static_cast<CPropertyDataInt&>(out).m_value = truncateToInt(static_cast<f64>(m_value) + step);
+    valueOf(out) = truncateToInt(static_cast<f64>(m_value) + step);
     return true;
 }
 
 // --- bool
-
-const stringw& CPropertyDataBool::getTypeName() const
-{
-    static const stringw name(u"bool");
-    return name;
-}
-
-const stringw& CPropertyDataBool::getClassName() const
-{
-    static const stringw name(u"CPropertyDataBool");
-    return name;
-}
-
-PropertyDataRef CPropertyDataBool::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataBool(*this));
-}
 
 void CPropertyDataBool::toStringw(stringw& out) const
 {
@@ -223,50 +219,17 @@ void CPropertyDataBool::fromStringc(const string& text)
     m_value = text == "true";
 }
 
-void CPropertyDataBool::fromStringw(const stringw& text)
-{
-    fromStringc(string(text));
-}
-
-bool CPropertyDataBool::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataBool&>(other).m_value == m_value;
-}
-
-bool CPropertyDataBool::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
-}
-
 bool CPropertyDataBool::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
 {
     if (!sameClass<CPropertyDataBool>(to, out))
         return false;
-    auto& result = static_cast<CPropertyDataBool&>(out);
-    const bool value = t == 1.0f ? static_cast<const CPropertyDataBool&>(to).m_value : m_value;
-    const bool changed = result.m_value != value;
-    result.m_value = value;
+    const bool value = t == 1.0f ? valueOf(to) : m_value;
+    const bool changed = valueOf(out) != value;
+    valueOf(out) = value;
     return changed;
 }
 
 // --- float
-
-const stringw& CPropertyDataFloat::getTypeName() const
-{
-    static const stringw name(u"float");
-    return name;
-}
-
-const stringw& CPropertyDataFloat::getClassName() const
-{
-    static const stringw name(u"CPropertyDataFloat");
-    return name;
-}
-
-PropertyDataRef CPropertyDataFloat::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataFloat(*this));
-}
 
 void CPropertyDataFloat::toStringw(stringw& out) const
 {
@@ -283,22 +246,11 @@ void CPropertyDataFloat::fromStringc(const string& text)
     m_value = parseFloat(text.c_str());
 }
 
-void CPropertyDataFloat::fromStringw(const stringw& text)
-{
-    fromStringc(string(text));
-}
-
-bool CPropertyDataFloat::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataFloat&>(other).m_value == m_value;
-}
-
 bool CPropertyDataFloat::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const
 {
     if (!sameClass<CPropertyDataFloat>(to, out))
         return false;
-    const f32 end = static_cast<const CPropertyDataFloat&>(to).m_value;
-    static_cast<CPropertyDataFloat&>(out).m_value = applyEasing(static_cast<u32>(easing), t, m_value, end - m_value);
+    valueOf(out) = applyEasing(static_cast<u32>(easing), t, m_value, valueOf(to) - m_value);
     return true;
 }
 
@@ -306,28 +258,11 @@ bool CPropertyDataFloat::lerp(const CPropertyData& to, CPropertyData& out, f32 t
 {
     if (!sameClass<CPropertyDataFloat>(to, out))
         return false;
-    static_cast<CPropertyDataFloat&>(out).m_value = lerpFloat(m_value, static_cast<const CPropertyDataFloat&>(to).m_value, t);
+    valueOf(out) = lerpFloat(m_value, valueOf(to), t);
     return true;
 }
 
 // --- color
-
-const stringw& CPropertyDataColor::getTypeName() const
-{
-    static const stringw name(u"color");
-    return name;
-}
-
-const stringw& CPropertyDataColor::getClassName() const
-{
-    static const stringw name(u"CPropertyDataColor");
-    return name;
-}
-
-PropertyDataRef CPropertyDataColor::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataColor(*this));
-}
 
 void CPropertyDataColor::toStringw(stringw& out) const
 {
@@ -349,45 +284,17 @@ void CPropertyDataColor::fromStringw(const stringw& text)
     m_value = color(parseHexW(text.c_str()));
 }
 
-bool CPropertyDataColor::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataColor&>(other).m_value == m_value;
-}
-
-bool CPropertyDataColor::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
-}
-
 bool CPropertyDataColor::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
 {
     if (!sameClass<CPropertyDataColor>(to, out))
         return false;
     // color::interpolate weights its own colour by t, so the end colour is
     // the one it is called on.
-    const color& end = static_cast<const CPropertyDataColor&>(to).m_value;
-    static_cast<CPropertyDataColor&>(out).m_value = end.interpolate(m_value, t);
+    valueOf(out) = valueOf(to).interpolate(m_value, t);
     return true;
 }
 
 // --- colorf
-
-const stringw& CPropertyDataColorf::getTypeName() const
-{
-    static const stringw name(u"colorf");
-    return name;
-}
-
-const stringw& CPropertyDataColorf::getClassName() const
-{
-    static const stringw name(u"CPropertyDataColorf");
-    return name;
-}
-
-PropertyDataRef CPropertyDataColorf::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataColorf(*this));
-}
 
 void CPropertyDataColorf::toStringw(stringw& out) const
 {
@@ -395,78 +302,32 @@ void CPropertyDataColorf::toStringw(stringw& out) const
     out = joinComponents(components, 4);
 }
 
-void CPropertyDataColorf::toStringc(string& out) const
-{
-    stringw text;
-    toStringw(text);
-    out = string(text);
-}
-
 void CPropertyDataColorf::fromStringc(const string& text)
 {
-    f32 c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    parseComponents(text.c_str(), c, 4);
-    m_value = colorf(c[0], c[1], c[2], c[3]);
+    m_value = parseColorf(text.c_str());
 }
 
 void CPropertyDataColorf::fromStringw(const stringw& text)
 {
-    f32 c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    parseComponents(text.c_str(), c, 4);
-    m_value = colorf(c[0], c[1], c[2], c[3]);
-}
-
-bool CPropertyDataColorf::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataColorf&>(other).m_value == m_value;
-}
-
-bool CPropertyDataColorf::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
+    m_value = parseColorf(text.c_str());
 }
 
 bool CPropertyDataColorf::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
 {
     if (!sameClass<CPropertyDataColorf>(to, out))
         return false;
-    const colorf& end = static_cast<const CPropertyDataColorf&>(to).m_value;
-    static_cast<CPropertyDataColorf&>(out).m_value =
-        colorf(lerpFloat(m_value.r, end.r, t), lerpFloat(m_value.g, end.g, t), lerpFloat(m_value.b, end.b, t),
-               lerpFloat(m_value.a, end.a, t));
+    const colorf& end = valueOf(to);
+    valueOf(out) = colorf(lerpFloat(m_value.r, end.r, t), lerpFloat(m_value.g, end.g, t), lerpFloat(m_value.b, end.b, t),
+                          lerpFloat(m_value.a, end.a, t));
     return true;
 }
 
 // --- vector2d
 
-const stringw& CPropertyDataVector2d::getTypeName() const
-{
-    static const stringw name(u"vector2d");
-    return name;
-}
-
-const stringw& CPropertyDataVector2d::getClassName() const
-{
-    static const stringw name(u"CPropertyDataVector2d");
-    return name;
-}
-
-PropertyDataRef CPropertyDataVector2d::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataVector2d(*this));
-}
-
 void CPropertyDataVector2d::toStringw(stringw& out) const
 {
     const f32 components[2] = {m_value.x, m_value.y};
     out = joinComponents(components, 2);
-}
-
-void CPropertyDataVector2d::toStringc(string& out) const
-{
-    stringw text;
-    toStringw(text);
-    out = string(text);
 }
 
 void CPropertyDataVector2d::fromStringc(const string& text)
@@ -479,11 +340,6 @@ void CPropertyDataVector2d::fromStringw(const stringw& text)
     m_value = parseVector2dW(text.c_str());
 }
 
-bool CPropertyDataVector2d::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataVector2d&>(other).m_value == m_value;
-}
-
 bool CPropertyDataVector2d::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const
 {
     if (!sameClass<CPropertyDataVector2d>(to, out))
@@ -491,9 +347,8 @@ bool CPropertyDataVector2d::interpolate(const CPropertyData& to, CPropertyData& 
     const EasingFunction curve = getEasingFunction(static_cast<u32>(easing));
     if (!curve)
         return false;
-    const vector2d& end = static_cast<const CPropertyDataVector2d&>(to).m_value;
-    static_cast<CPropertyDataVector2d&>(out).m_value =
-        vector2d(curve(t, m_value.x, end.x - m_value.x), curve(t, m_value.y, end.y - m_value.y));
+    const vector2d& end = valueOf(to);
+    valueOf(out) = vector2d(curve(t, m_value.x, end.x - m_value.x), curve(t, m_value.y, end.y - m_value.y));
     return true;
 }
 
@@ -501,42 +356,17 @@ bool CPropertyDataVector2d::lerp(const CPropertyData& to, CPropertyData& out, f3
 {
     if (!sameClass<CPropertyDataVector2d>(to, out))
         return false;
-    const vector2d& end = static_cast<const CPropertyDataVector2d&>(to).m_value;
-    static_cast<CPropertyDataVector2d&>(out).m_value =
-        vector2d(lerpFloat(m_value.x, end.x, t), lerpFloat(m_value.y, end.y, t));
+    const vector2d& end = valueOf(to);
+    valueOf(out) = vector2d(lerpFloat(m_value.x, end.x, t), lerpFloat(m_value.y, end.y, t));
     return true;
 }
 
 // --- vector3d
 
-const stringw& CPropertyDataVector3d::getTypeName() const
-{
-    static const stringw name(u"vector3d");
-    return name;
-}
-
-const stringw& CPropertyDataVector3d::getClassName() const
-{
-    static const stringw name(u"CPropertyDataVector3d");
-    return name;
-}
-
-PropertyDataRef CPropertyDataVector3d::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataVector3d(*this));
-}
-
 void CPropertyDataVector3d::toStringw(stringw& out) const
 {
     const f32 components[3] = {m_value.x, m_value.y, m_value.z};
     out = joinComponents(components, 3);
-}
-
-void CPropertyDataVector3d::toStringc(string& out) const
-{
-    stringw text;
-    toStringw(text);
-    out = string(text);
 }
 
 void CPropertyDataVector3d::fromStringc(const string& text)
@@ -551,8 +381,7 @@ void CPropertyDataVector3d::fromStringw(const stringw& text)
 
 bool CPropertyDataVector3d::equals(const CPropertyData& other) const
 {
-    return other.getTypeId() == kTypeId &&
-           m_value.equals(static_cast<const CPropertyDataVector3d&>(other).m_value, kRoundingError);
+    return other.getTypeId() == kTypeId && m_value.equals(valueOf(other), kRoundingError);
 }
 
 bool CPropertyDataVector3d::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const
@@ -562,10 +391,9 @@ bool CPropertyDataVector3d::interpolate(const CPropertyData& to, CPropertyData& 
     const EasingFunction curve = getEasingFunction(static_cast<u32>(easing));
     if (!curve)
         return false;
-    const vector3d& end = static_cast<const CPropertyDataVector3d&>(to).m_value;
-    static_cast<CPropertyDataVector3d&>(out).m_value =
-        vector3d(curve(t, m_value.x, end.x - m_value.x), curve(t, m_value.y, end.y - m_value.y),
-                 curve(t, m_value.z, end.z - m_value.z));
+    const vector3d& end = valueOf(to);
+    valueOf(out) = vector3d(curve(t, m_value.x, end.x - m_value.x), curve(t, m_value.y, end.y - m_value.y),
+                            curve(t, m_value.z, end.z - m_value.z));
     return true;
 }
 
@@ -573,30 +401,12 @@ bool CPropertyDataVector3d::lerp(const CPropertyData& to, CPropertyData& out, f3
 {
     if (!sameClass<CPropertyDataVector3d>(to, out))
         return false;
-    const vector3d& end = static_cast<const CPropertyDataVector3d&>(to).m_value;
-    static_cast<CPropertyDataVector3d&>(out).m_value =
-        vector3d(lerpFloat(m_value.x, end.x, t), lerpFloat(m_value.y, end.y, t), lerpFloat(m_value.z, end.z, t));
+    const vector3d& end = valueOf(to);
+    valueOf(out) = vector3d(lerpFloat(m_value.x, end.x, t), lerpFloat(m_value.y, end.y, t), lerpFloat(m_value.z, end.z, t));
     return true;
 }
 
 // --- rect
-
-const stringw& CPropertyDataRect::getTypeName() const
-{
-    static const stringw name(u"rect");
-    return name;
-}
-
-const stringw& CPropertyDataRect::getClassName() const
-{
-    static const stringw name(u"CPropertyDataRect");
-    return name;
-}
-
-PropertyDataRef CPropertyDataRect::clone() const
-{
-    return PropertyDataRef::adopt(new CPropertyDataRect(*this));
-}
 
 void CPropertyDataRect::toStringw(stringw& out) const
 {
@@ -604,44 +414,23 @@ void CPropertyDataRect::toStringw(stringw& out) const
     out = joinComponents(components, 4);
 }
 
-void CPropertyDataRect::toStringc(string& out) const
-{
-    stringw text;
-    toStringw(text);
-    out = string(text);
-}
-
 void CPropertyDataRect::fromStringc(const string& text)
 {
-    f32 c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    parseComponents(text.c_str(), c, 4);
-    m_value = rect(c[0], c[1], c[2], c[3]);
+    m_value = parseRect(text.c_str());
 }
 
 void CPropertyDataRect::fromStringw(const stringw& text)
 {
-    f32 c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    parseComponents(text.c_str(), c, 4);
-    m_value = rect(c[0], c[1], c[2], c[3]);
-}
-
-bool CPropertyDataRect::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataRect&>(other).m_value == m_value;
-}
-
-bool CPropertyDataRect::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
+    m_value = parseRect(text.c_str());
 }
 
 bool CPropertyDataRect::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
 {
     if (!sameClass<CPropertyDataRect>(to, out))
         return false;
-    const rect& end = static_cast<const CPropertyDataRect&>(to).m_value;
-    static_cast<CPropertyDataRect&>(out).m_value = rect(lerpFloat(m_value.x1, end.x1, t), lerpFloat(m_value.y1, end.y1, t),
-                                                        lerpFloat(m_value.x2, end.x2, t), lerpFloat(m_value.y2, end.y2, t));
+    const rect& end = valueOf(to);
+    valueOf(out) = rect(lerpFloat(m_value.x1, end.x1, t), lerpFloat(m_value.y1, end.y1, t), lerpFloat(m_value.x2, end.x2, t),
+                        lerpFloat(m_value.y2, end.y2, t));
     return true;
 }
 

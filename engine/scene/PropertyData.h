@@ -36,10 +36,12 @@ public:
     // A value of the same class with a copy of the payload.
     virtual PropertyDataRef clone() const = 0;
 
+    // The text forms. Unless a type overrides them, the 8-bit text is the
+    // 16-bit text narrowed, and 16-bit text is narrowed and read as 8-bit.
     virtual void toStringw(stringw& out) const = 0;
-    virtual void toStringc(string& out) const = 0;
+    virtual void toStringc(string& out) const;
     virtual void fromStringc(const string& text) = 0;
-    virtual void fromStringw(const stringw& text) = 0;
+    virtual void fromStringw(const stringw& text);
 
     // Type-specific comparison; a value of another class is never equal.
     virtual bool equals(const CPropertyData& other) const = 0;
@@ -47,8 +49,9 @@ public:
     // Writes into out the value at t between this (t = 0) and to (t = 1),
     // along easing curve number easing (interpolate) or straight (lerp).
     // True when out was written. to and out must be of this value's class;
-    // otherwise nothing is written and the result is false.
-    virtual bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const = 0;
+    // otherwise nothing is written and the result is false. Unless a type
+    // eases, interpolate is lerp with the easing ignored.
+    virtual bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const;
     virtual bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const = 0;
 
     // Called once before an animation runs from this value to next.
@@ -72,107 +75,128 @@ protected:
     {
         return to.getTypeId() == Derived::kTypeId && out.getTypeId() == Derived::kTypeId;
     }
+
+    // For types whose XML element holds child elements: the start tag named
+    // by the type name with the attribute "Name" (name widened), then a line
+    // break. The caller writes the children and the closing tag.
+    void writeStartElement(XmlWriter& writer, const string& name) const;
 };
 
-class CPropertyDataInt : public CPropertyData
+// The identity of a value class Derived, which names it with the constants
+// kTypeId, kTypeName and kClassName. Base is CPropertyData or a shared base.
+template <typename Derived, typename Base = CPropertyData>
+class CPropertyDataTyped : public Base
+{
+public:
+    const stringw& getTypeName() const override
+    {
+        static const stringw name(Derived::kTypeName);
+        return name;
+    }
+    const stringw& getClassName() const override
+    {
+        static const stringw name(Derived::kClassName);
+        return name;
+    }
+    s32 getTypeId() const override { return Derived::kTypeId; }
+
+protected:
+    using Base::Base;
+};
+
+// A value class Derived that holds one plain value of type T: copied by
+// clone and compared with == unless Derived says otherwise.
+template <typename Derived, typename T>
+class CPropertyDataValue : public CPropertyDataTyped<Derived>
+{
+public:
+    using ValueType = T;
+
+    CPropertyDataValue() : m_value() {}
+    explicit CPropertyDataValue(const T& value) : m_value(value) {}
+
+    const T& getValue() const { return m_value; }
+    void setValue(const T& value) { m_value = value; }
+
+    PropertyDataRef clone() const override
+    {
+        return PropertyDataRef::adopt(new Derived(static_cast<const Derived&>(*this)));
+    }
+    bool equals(const CPropertyData& other) const override
+    {
+        return other.getTypeId() == Derived::kTypeId && valueOf(other) == m_value;
+    }
+
+protected:
+    // The value held by data, which must be of class Derived.
+    static const T& valueOf(const CPropertyData& data) { return static_cast<const CPropertyDataValue&>(data).m_value; }
+    static T& valueOf(CPropertyData& data) { return static_cast<CPropertyDataValue&>(data).m_value; }
+
+    T m_value;
+};
+
+class CPropertyDataInt : public CPropertyDataValue<CPropertyDataInt, s32>
 {
 public:
     static constexpr s32 kTypeId = 1;
+    static constexpr const char16_t* kTypeName = u"int";
+    static constexpr const char16_t* kClassName = u"CPropertyDataInt";
 
-    explicit CPropertyDataInt(s32 value = 0) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    s32 getValue() const { return m_value; }
-    void setValue(s32 value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
     // Leading white space, an optional sign and decimal digits; values out
     // of range clamp to the 32-bit limits; no digits give 0.
     void fromStringc(const string& text) override;
-    void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    s32 m_value;
 };
 
-class CPropertyDataBool : public CPropertyData
+class CPropertyDataBool : public CPropertyDataValue<CPropertyDataBool, bool>
 {
 public:
     static constexpr s32 kTypeId = 2;
+    static constexpr const char16_t* kTypeName = u"bool";
+    static constexpr const char16_t* kClassName = u"CPropertyDataBool";
 
-    explicit CPropertyDataBool(bool value = false) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    bool getValue() const { return m_value; }
-    void setValue(bool value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
     // True only for exactly "true".
     void fromStringc(const string& text) override;
-    void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    // Easing is ignored.
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     // Out takes to at exactly t = 1, from otherwise; true when out changed.
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    bool m_value;
 };
 
-class CPropertyDataFloat : public CPropertyData
+class CPropertyDataFloat : public CPropertyDataValue<CPropertyDataFloat, f32>
 {
 public:
     static constexpr s32 kTypeId = 3;
+    static constexpr const char16_t* kTypeName = u"float";
+    static constexpr const char16_t* kClassName = u"CPropertyDataFloat";
 
-    explicit CPropertyDataFloat(f32 value = 0.0f) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    f32 getValue() const { return m_value; }
-    void setValue(f32 value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     // Six decimals, trailing zeros and a trailing point removed.
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
     // From the first character: "-", digits, "." digits, an exponent.
     void fromStringc(const string& text) override;
-    void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    f32 m_value;
 };
 
-class CPropertyDataColor : public CPropertyData
+class CPropertyDataColor : public CPropertyDataValue<CPropertyDataColor, color>
 {
 public:
     static constexpr s32 kTypeId = 4;
+    static constexpr const char16_t* kTypeName = u"color";
+    static constexpr const char16_t* kClassName = u"CPropertyDataColor";
 
-    explicit CPropertyDataColor(color value = color()) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    color getValue() const { return m_value; }
-    void setValue(color value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     // Eight lower-case hexadecimal digits.
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
@@ -180,90 +204,56 @@ public:
     // value reads as ffffffff.
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    // Easing is ignored.
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     // Per channel to * t + from * (1 - t), truncated.
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    color m_value;
 };
 
-class CPropertyDataColorf : public CPropertyData
+class CPropertyDataColorf : public CPropertyDataValue<CPropertyDataColorf, colorf>
 {
 public:
     static constexpr s32 kTypeId = 5;
+    static constexpr const char16_t* kTypeName = u"colorf";
+    static constexpr const char16_t* kClassName = u"CPropertyDataColorf";
 
-    explicit CPropertyDataColorf(const colorf& value = colorf()) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const colorf& getValue() const { return m_value; }
-    void setValue(const colorf& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     // "r;g;b;a".
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    // Easing is ignored.
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    colorf m_value;
 };
 
-class CPropertyDataVector2d : public CPropertyData
+// Compared exactly, unlike vector3d.
+class CPropertyDataVector2d : public CPropertyDataValue<CPropertyDataVector2d, vector2d>
 {
 public:
     static constexpr s32 kTypeId = 6;
+    static constexpr const char16_t* kTypeName = u"vector2d";
+    static constexpr const char16_t* kClassName = u"CPropertyDataVector2d";
 
-    explicit CPropertyDataVector2d(const vector2d& value = vector2d()) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const vector2d& getValue() const { return m_value; }
-    void setValue(const vector2d& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     // "x;y".
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    // Exact.
-    bool equals(const CPropertyData& other) const override;
     // False, out unchanged, for an easing number without a curve.
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    vector2d m_value;
 };
 
-class CPropertyDataVector3d : public CPropertyData
+class CPropertyDataVector3d : public CPropertyDataValue<CPropertyDataVector3d, vector3d>
 {
 public:
     static constexpr s32 kTypeId = 7;
+    static constexpr const char16_t* kTypeName = u"vector3d";
+    static constexpr const char16_t* kClassName = u"CPropertyDataVector3d";
 
-    explicit CPropertyDataVector3d(const vector3d& value = vector3d()) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const vector3d& getValue() const { return m_value; }
-    void setValue(const vector3d& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     // "x;y;z".
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
     // Within 0.000001 per component.
@@ -271,37 +261,22 @@ public:
     // False, out unchanged, for an easing number without a curve.
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    vector3d m_value;
 };
 
-class CPropertyDataRect : public CPropertyData
+class CPropertyDataRect : public CPropertyDataValue<CPropertyDataRect, rect>
 {
 public:
     static constexpr s32 kTypeId = 8;
+    static constexpr const char16_t* kTypeName = u"rect";
+    static constexpr const char16_t* kClassName = u"CPropertyDataRect";
 
-    explicit CPropertyDataRect(const rect& value = rect()) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const rect& getValue() const { return m_value; }
-    void setValue(const rect& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     // "x1;y1;x2;y2".
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    // Easing is ignored.
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    rect m_value;
 };
 
 // New values holding their only reference.

@@ -10,7 +10,7 @@ namespace {
 
 const stringw& elementName()
 {
-    static const stringw name(u"properties");
+    static const stringw name(CPropertyDataProperties::kTypeName);
     return name;
 }
 
@@ -52,17 +52,6 @@ CPropertyDataProperties::CPropertyDataProperties(Properties* set)
 
 CPropertyDataProperties::~CPropertyDataProperties() = default;
 
-const stringw& CPropertyDataProperties::getTypeName() const
-{
-    return elementName();
-}
-
-const stringw& CPropertyDataProperties::getClassName() const
-{
-    static const stringw name(u"CPropertyDataProperties");
-    return name;
-}
-
 PropertyDataRef CPropertyDataProperties::clone() const
 {
     auto* copy = new CPropertyDataProperties();
@@ -76,27 +65,13 @@ void CPropertyDataProperties::toStringw(stringw& out) const
     out = stringw();
 }
 
-void CPropertyDataProperties::toStringc(string& out) const
-{
-    out = string();
-}
-
 void CPropertyDataProperties::fromStringc(const string&)
-{
-}
-
-void CPropertyDataProperties::fromStringw(const stringw&)
 {
 }
 
 bool CPropertyDataProperties::equals(const CPropertyData& other) const
 {
     return other.getTypeId() == kTypeId && static_cast<const CPropertyDataProperties&>(other).m_set == m_set;
-}
-
-bool CPropertyDataProperties::interpolate(const CPropertyData&, CPropertyData&, f32, s32) const
-{
-    return false;
 }
 
 bool CPropertyDataProperties::lerp(const CPropertyData&, CPropertyData&, f32) const
@@ -122,9 +97,7 @@ void CPropertyDataProperties::writeToXml(XmlWriter& writer, const string& name) 
 {
     if (!m_set)
         return;
-    const stringw wideName(name);
-    writer.writeElement(elementName().c_str(), false, u"Name", wideName.c_str());
-    writer.writeLineBreak();
+    writeStartElement(writer, name);
     m_set->writeToXml(&writer, elementName(), false);
     writer.writeClosingTag(elementName().c_str());
 }

@@ -10,10 +10,12 @@
 
 namespace qe {
 
-class CPropertyDataProperties : public CPropertyData
+class CPropertyDataProperties : public CPropertyDataTyped<CPropertyDataProperties>
 {
 public:
     static constexpr s32 kTypeId = 12;
+    static constexpr const char16_t* kTypeName = u"properties";
+    static constexpr const char16_t* kClassName = u"CPropertyDataProperties";
     static constexpr s32 kMaxReadDepth = 64;
 
     CPropertyDataProperties() = default;
@@ -24,19 +26,13 @@ public:
     Properties* getProperties() const { return m_set.get(); }
     void setProperties(Properties* set) { m_set.assign(set); }
 
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
     // The nested set is copied deeply.
     PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
-    void fromStringw(const stringw& text) override;
     // Equal when both hold the same set object.
     bool equals(const CPropertyData& other) const override;
     // Never writes out; false.
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
 
     // Refills the held set (a new one without a content loader when there is

@@ -36,11 +36,15 @@ stringw frameName(const IAtlasImageResource& image, s64 frame)
 
 // --- shared resource behaviour
 
-void CPropertyDataResource::toStringc(string& out) const
+void CPropertyDataResource::toStringw(stringw& out) const
 {
-    stringw text;
-    toStringw(text);
-    out = string(text);
+    const IContentResource* resource = getResource();
+    if (!resource) {
+        out = stringw();
+        return;
+    }
+    const stringw& name = resource->getResourceName();
+    out = m_loader ? m_loader->makeRelativePath(name) : name;
 }
 
 void CPropertyDataResource::fromStringc(const string& text)
@@ -48,14 +52,10 @@ void CPropertyDataResource::fromStringc(const string& text)
     fromStringw(stringw(text));
 }
 
-void CPropertyDataResource::resourceText(const IContentResource* resource, stringw& out) const
+bool CPropertyDataResource::equals(const CPropertyData& other) const
 {
-    if (!resource) {
-        out = stringw();
-        return;
-    }
-    const stringw& name = resource->getResourceName();
-    out = m_loader ? m_loader->makeRelativePath(name) : name;
+    return other.getTypeId() == getTypeId() &&
+           static_cast<const CPropertyDataResource&>(other).getResource() == getResource();
 }
 
 template <typename T>
@@ -69,34 +69,67 @@ RefPtr<T> CPropertyDataResource::loadResource(IContentLoader* loader, u32 conten
     return RefPtr<T>(dynamic_cast<T*>(loaded.get()));
 }
 
+// --- font and sound
+
+template <typename Derived>
+CPropertyDataSwitchedResource<Derived>::CPropertyDataSwitchedResource(IContentLoader* loader)
+    : CPropertyDataTyped<Derived, CPropertyDataResource>(loader)
+{
+}
+
+template <typename Derived>
+CPropertyDataSwitchedResource<Derived>::CPropertyDataSwitchedResource(IContentResource* resource)
+    : CPropertyDataTyped<Derived, CPropertyDataResource>(nullptr)
+{
+    setResource(resource);
+}
+
+template <typename Derived>
+PropertyDataRef CPropertyDataSwitchedResource<Derived>::clone() const
+{
+    auto* copy = new Derived(m_resource ? m_resource->getResourceLoader() : nullptr);
+    copy->m_resource = m_resource;
+    return PropertyDataRef::adopt(copy);
+}
+
+template <typename Derived>
+void CPropertyDataSwitchedResource<Derived>::fromStringw(const stringw& text)
+{
+    if (!this->m_loader)
+        return;
+    const RefPtr<IContentResource> resource =
+        CPropertyDataResource::loadResource<IContentResource>(this->m_loader, Derived::kContentType, text, true);
+    setResource(resource.get());
+}
+
+template <typename Derived>
+bool CPropertyDataSwitchedResource<Derived>::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
+{
+    if (!CPropertyData::sameClass<Derived>(to, out))
+        return false;
+    const auto& end = static_cast<const CPropertyDataSwitchedResource&>(to);
+    IContentResource* resource = t >= 1.0f ? end.m_resource.get() : m_resource.get();
+    auto& result = static_cast<CPropertyDataSwitchedResource&>(out);
+    if (result.m_resource.get() == resource)
+        return false;
+    result.setResource(resource);
+    return true;
+}
+
+template class CPropertyDataSwitchedResource<CPropertyDataFont>;
+template class CPropertyDataSwitchedResource<CPropertyDataSound>;
+
 // --- atlasTexture
 
 CPropertyDataAtlasTexture::CPropertyDataAtlasTexture(IAtlasImageResource* image)
-    : CPropertyDataResource(nullptr)
+    : CPropertyDataTyped(nullptr)
 {
     setImage(image);
-}
-
-const stringw& CPropertyDataAtlasTexture::getTypeName() const
-{
-    static const stringw name(u"atlasTexture");
-    return name;
-}
-
-const stringw& CPropertyDataAtlasTexture::getClassName() const
-{
-    static const stringw name(u"CPropertyDataAtlasTexture");
-    return name;
 }
 
 PropertyDataRef CPropertyDataAtlasTexture::clone() const
 {
     return PropertyDataRef::adopt(new CPropertyDataAtlasTexture(*this));
-}
-
-void CPropertyDataAtlasTexture::toStringw(stringw& out) const
-{
-    resourceText(m_image.get(), out);
 }
 
 void CPropertyDataAtlasTexture::fromStringw(const stringw& text)
@@ -105,16 +138,6 @@ void CPropertyDataAtlasTexture::fromStringw(const stringw& text)
         return;
     const RefPtr<IAtlasImageResource> image = loadResource<IAtlasImageResource>(m_loader, kContentType, text, true);
     setImage(image.get());
-}
-
-bool CPropertyDataAtlasTexture::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataAtlasTexture&>(other).m_image == m_image;
-}
-
-bool CPropertyDataAtlasTexture::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
 }
 
 RefPtr<IAtlasImageResource> CPropertyDataAtlasTexture::loadFrame(const IAtlasImageResource& image, s64 frame)
@@ -173,31 +196,14 @@ void CPropertyDataAtlasTexture::prepareTransition(const CPropertyData& next)
 // --- filePath
 
 CPropertyDataFilePath::CPropertyDataFilePath(FilePathContent* path)
-    : CPropertyDataResource(nullptr)
+    : CPropertyDataTyped(nullptr)
 {
     setFilePath(path);
-}
-
-const stringw& CPropertyDataFilePath::getTypeName() const
-{
-    static const stringw name(u"filePath");
-    return name;
-}
-
-const stringw& CPropertyDataFilePath::getClassName() const
-{
-    static const stringw name(u"CPropertyDataFilePath");
-    return name;
 }
 
 PropertyDataRef CPropertyDataFilePath::clone() const
 {
     return PropertyDataRef::adopt(new CPropertyDataFilePath(*this));
-}
-
-void CPropertyDataFilePath::toStringw(stringw& out) const
-{
-    resourceText(m_path.get(), out);
 }
 
 void CPropertyDataFilePath::fromStringw(const stringw& text)
@@ -209,143 +215,9 @@ void CPropertyDataFilePath::fromStringw(const stringw& text)
     setFilePath(path.get());
 }
 
-bool CPropertyDataFilePath::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataFilePath&>(other).m_path == m_path;
-}
-
-bool CPropertyDataFilePath::interpolate(const CPropertyData&, CPropertyData&, f32, s32) const
-{
-    return false;
-}
-
 bool CPropertyDataFilePath::lerp(const CPropertyData&, CPropertyData&, f32) const
 {
     return false;
-}
-
-// --- font
-
-CPropertyDataFont::CPropertyDataFont(IContentResource* font)
-    : CPropertyDataResource(nullptr)
-{
-    setFont(font);
-}
-
-const stringw& CPropertyDataFont::getTypeName() const
-{
-    static const stringw name(u"font");
-    return name;
-}
-
-const stringw& CPropertyDataFont::getClassName() const
-{
-    static const stringw name(u"CPropertyDataFont");
-    return name;
-}
-
-PropertyDataRef CPropertyDataFont::clone() const
-{
-    auto* copy = new CPropertyDataFont(m_font ? m_font->getResourceLoader() : nullptr);
-    copy->m_font = m_font;
-    return PropertyDataRef::adopt(copy);
-}
-
-void CPropertyDataFont::toStringw(stringw& out) const
-{
-    resourceText(m_font.get(), out);
-}
-
-void CPropertyDataFont::fromStringw(const stringw& text)
-{
-    if (!m_loader)
-        return;
-    const RefPtr<IContentResource> font = loadResource<IContentResource>(m_loader, kContentType, text, true);
-    setFont(font.get());
-}
-
-bool CPropertyDataFont::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataFont&>(other).m_font == m_font;
-}
-
-bool CPropertyDataFont::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
-}
-
-bool CPropertyDataFont::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
-{
-    if (!sameClass<CPropertyDataFont>(to, out))
-        return false;
-    IContentResource* font = t >= 1.0f ? static_cast<const CPropertyDataFont&>(to).m_font.get() : m_font.get();
-    auto& result = static_cast<CPropertyDataFont&>(out);
-    if (result.m_font.get() == font)
-        return false;
-    result.setFont(font);
-    return true;
-}
-
-// --- sound
-
-CPropertyDataSound::CPropertyDataSound(IContentResource* sound)
-    : CPropertyDataResource(nullptr)
-{
-    setSound(sound);
-}
-
-const stringw& CPropertyDataSound::getTypeName() const
-{
-    static const stringw name(u"sound");
-    return name;
-}
-
-const stringw& CPropertyDataSound::getClassName() const
-{
-    static const stringw name(u"CPropertyDataSound");
-    return name;
-}
-
-PropertyDataRef CPropertyDataSound::clone() const
-{
-    auto* copy = new CPropertyDataSound(m_sound ? m_sound->getResourceLoader() : nullptr);
-    copy->m_sound = m_sound;
-    return PropertyDataRef::adopt(copy);
-}
-
-void CPropertyDataSound::toStringw(stringw& out) const
-{
-    resourceText(m_sound.get(), out);
-}
-
-void CPropertyDataSound::fromStringw(const stringw& text)
-{
-    if (!m_loader)
-        return;
-    const RefPtr<IContentResource> sound = loadResource<IContentResource>(m_loader, kContentType, text, true);
-    setSound(sound.get());
-}
-
-bool CPropertyDataSound::equals(const CPropertyData& other) const
-{
-    return other.getTypeId() == kTypeId && static_cast<const CPropertyDataSound&>(other).m_sound == m_sound;
-}
-
-bool CPropertyDataSound::interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32) const
-{
-    return lerp(to, out, t);
-}
-
-bool CPropertyDataSound::lerp(const CPropertyData& to, CPropertyData& out, f32 t) const
-{
-    if (!sameClass<CPropertyDataSound>(to, out))
-        return false;
-    IContentResource* sound = t >= 1.0f ? static_cast<const CPropertyDataSound&>(to).m_sound.get() : m_sound.get();
-    auto& result = static_cast<CPropertyDataSound&>(out);
-    if (result.m_sound.get() == sound)
-        return false;
-    result.setSound(sound);
-    return true;
 }
 
 PropertyDataRef makeAtlasTextureProperty(IAtlasImageResource* image)

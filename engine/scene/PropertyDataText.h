@@ -11,92 +11,56 @@
 
 namespace qe {
 
-class CPropertyDataString : public CPropertyData
+class CPropertyDataString : public CPropertyDataValue<CPropertyDataString, string>
 {
 public:
     static constexpr s32 kTypeId = 9;
+    static constexpr const char16_t* kTypeName = u"string";
+    static constexpr const char16_t* kClassName = u"CPropertyDataString";
 
-    CPropertyDataString() = default;
-    explicit CPropertyDataString(const string& value) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const string& getValue() const { return m_value; }
-    void setValue(const string& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    string m_value;
 };
 
-class CPropertyDataStringW : public CPropertyData
+class CPropertyDataStringW : public CPropertyDataValue<CPropertyDataStringW, stringw>
 {
 public:
     static constexpr s32 kTypeId = 10;
+    static constexpr const char16_t* kTypeName = u"stringw";
+    static constexpr const char16_t* kClassName = u"CPropertyDataStringW";
 
-    CPropertyDataStringW() = default;
-    explicit CPropertyDataStringW(const stringw& value) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const stringw& getValue() const { return m_value; }
-    void setValue(const stringw& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
-
-private:
-    stringw m_value;
 };
 
 // Has no text form: its text is empty and text sets nothing. In XML it is an
 // element "stringwArray" holding one "stringw" element per string.
-class CPropertyDataStringWArray : public CPropertyData
+class CPropertyDataStringWArray : public CPropertyDataValue<CPropertyDataStringWArray, array<stringw>>
 {
 public:
     static constexpr s32 kTypeId = 11;
+    static constexpr const char16_t* kTypeName = u"stringwArray";
+    static constexpr const char16_t* kClassName = u"CPropertyDataStringWArray";
 
-    CPropertyDataStringWArray() = default;
-    explicit CPropertyDataStringWArray(const array<stringw>& value) : m_value(value) {}
+    using CPropertyDataValue::CPropertyDataValue;
 
-    const array<stringw>& getValue() const { return m_value; }
-    void setValue(const array<stringw>& value) { m_value = value; }
-
-    const stringw& getTypeName() const override;
-    const stringw& getClassName() const override;
-    s32 getTypeId() const override { return kTypeId; }
-    PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
-    void toStringc(string& out) const override;
     void fromStringc(const string& text) override;
-    void fromStringw(const stringw& text) override;
-    bool equals(const CPropertyData& other) const override;
-    bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
 
     // Each "stringw" element inside adds the value of its first attribute,
     // whatever its name; reading ends at the end element "stringwArray".
     void readFromXml(XmlReader& reader) override;
     void writeToXml(XmlWriter& writer, const string& name) const override;
-
-private:
-    array<stringw> m_value;
 };
 
 // New values holding their only reference; the NameId form holds the name's text.

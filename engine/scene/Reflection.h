@@ -122,91 +122,66 @@ T readTypedProperty(const PropertyDataRef& value, const T& zero)
     return zero;
 }
 
+// The traits of the type a plain value class Data holds; its zero value is
+// the type's default.
+template <typename Data>
+struct PlainPropertyValueTraits
+{
+    using Type = typename Data::ValueType;
+    static Type read(const PropertyDataRef& v) { return readTypedProperty<Data>(v, Type()); }
+    static PropertyDataRef make(const Type& value) { return PropertyDataRef::adopt(new Data(value)); }
+};
+
 } // namespace detail
 
 template <>
-struct PropertyValueTraits<bool>
+struct PropertyValueTraits<bool> : detail::PlainPropertyValueTraits<CPropertyDataBool>
 {
-    static bool read(const PropertyDataRef& v) { return detail::readTypedProperty<CPropertyDataBool>(v, false); }
-    static PropertyDataRef make(bool value) { return makeBoolProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<s32>
+struct PropertyValueTraits<s32> : detail::PlainPropertyValueTraits<CPropertyDataInt>
 {
-    static s32 read(const PropertyDataRef& v) { return detail::readTypedProperty<CPropertyDataInt>(v, 0); }
-    static PropertyDataRef make(s32 value) { return makeIntProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<f32>
+struct PropertyValueTraits<f32> : detail::PlainPropertyValueTraits<CPropertyDataFloat>
 {
-    static f32 read(const PropertyDataRef& v) { return detail::readTypedProperty<CPropertyDataFloat>(v, 0.0f); }
-    static PropertyDataRef make(f32 value) { return makeFloatProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<color>
+struct PropertyValueTraits<color> : detail::PlainPropertyValueTraits<CPropertyDataColor>
 {
-    static color read(const PropertyDataRef& v) { return detail::readTypedProperty<CPropertyDataColor>(v, color()); }
-    static PropertyDataRef make(color value) { return makeColorProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<colorf>
+struct PropertyValueTraits<colorf> : detail::PlainPropertyValueTraits<CPropertyDataColorf>
 {
-    static colorf read(const PropertyDataRef& v)
-    {
-        return detail::readTypedProperty<CPropertyDataColorf>(v, colorf());
-    }
-    static PropertyDataRef make(const colorf& value) { return PropertyDataRef::adopt(new CPropertyDataColorf(value)); }
 };
 
 template <>
-struct PropertyValueTraits<vector2d>
+struct PropertyValueTraits<vector2d> : detail::PlainPropertyValueTraits<CPropertyDataVector2d>
 {
-    static vector2d read(const PropertyDataRef& v)
-    {
-        return detail::readTypedProperty<CPropertyDataVector2d>(v, vector2d());
-    }
-    static PropertyDataRef make(const vector2d& value) { return makeVector2dProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<vector3d>
+struct PropertyValueTraits<vector3d> : detail::PlainPropertyValueTraits<CPropertyDataVector3d>
 {
-    static vector3d read(const PropertyDataRef& v)
-    {
-        return detail::readTypedProperty<CPropertyDataVector3d>(v, vector3d());
-    }
-    static PropertyDataRef make(const vector3d& value) { return makeVector3dProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<rect>
+struct PropertyValueTraits<rect> : detail::PlainPropertyValueTraits<CPropertyDataRect>
 {
-    static rect read(const PropertyDataRef& v) { return detail::readTypedProperty<CPropertyDataRect>(v, rect()); }
-    static PropertyDataRef make(const rect& value) { return PropertyDataRef::adopt(new CPropertyDataRect(value)); }
 };
 
 template <>
-struct PropertyValueTraits<string>
+struct PropertyValueTraits<string> : detail::PlainPropertyValueTraits<CPropertyDataString>
 {
-    static string read(const PropertyDataRef& v)
-    {
-        return detail::readTypedProperty<CPropertyDataString>(v, string());
-    }
-    static PropertyDataRef make(const string& value) { return makeStringProperty(value); }
 };
 
 template <>
-struct PropertyValueTraits<stringw>
+struct PropertyValueTraits<stringw> : detail::PlainPropertyValueTraits<CPropertyDataStringW>
 {
-    static stringw read(const PropertyDataRef& v)
-    {
-        return detail::readTypedProperty<CPropertyDataStringW>(v, stringw());
-    }
-    static PropertyDataRef make(const stringw& value) { return makeStringWProperty(value); }
 };
 
 // Names accept the text of any value; they travel as "string" values.

@@ -13,20 +13,11 @@ using test::FakeAtlasImage;
 using test::FakeContentLoader;
 using test::FakeResource;
 using test::narrowUtf8;
+using test::textOf;
 
 constexpr u32 kAtex = makeContentType('a', 't', 'e', 'x');
 constexpr u32 kFont = makeContentType('f', 'o', 'n', 't');
 constexpr u32 kSound = makeContentType('i', 's', 'n', 'd');
-
-std::string textOf(const CPropertyData& value)
-{
-    stringw wide;
-    value.toStringw(wide);
-    string narrow;
-    value.toStringc(narrow);
-    EXPECT_EQ(std::string(narrow.c_str(), narrow.size()), narrowUtf8(wide));
-    return narrowUtf8(wide);
-}
 
 std::string nameOf(const IContentResource* resource)
 {

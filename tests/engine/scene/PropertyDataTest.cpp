@@ -11,17 +11,7 @@ namespace qe {
 namespace {
 
 using test::narrowUtf8;
-
-std::string textOf(const CPropertyData& value)
-{
-    stringw wide;
-    value.toStringw(wide);
-    string narrow;
-    value.toStringc(narrow);
-    // The 8-bit form is the same text.
-    EXPECT_EQ(std::string(narrow.c_str(), narrow.size()), narrowUtf8(wide));
-    return narrowUtf8(wide);
-}
+using test::textOf;
 
 PropertyDataRef create(const char16_t* typeName)
 {

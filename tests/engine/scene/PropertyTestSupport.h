@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared helpers of the property tests: a content loader double with resource
-// doubles, XML text in and out, and a log capture.
+// Shared helpers of the property tests: a value's text, a content loader
+// double with resource doubles, XML text in and out, and a log capture.
 
 #include "engine/core/BufferReadFile.h"
 #include "engine/core/ContentKey.h"
@@ -11,6 +11,9 @@
 #include "engine/core/XmlReader.h"
 #include "engine/core/XmlWriter.h"
 #include "engine/scene/IContentLoader.h"
+#include "engine/scene/PropertyData.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
@@ -28,6 +31,17 @@ inline std::string narrowUtf8(const stringw& text)
 inline stringw widenUtf8(const std::string& text)
 {
     return fromUtf8(text.c_str(), static_cast<u32>(text.size()));
+}
+
+// The value's text as UTF-8, checking that the 8-bit form is the same text.
+inline std::string textOf(const CPropertyData& value)
+{
+    stringw wide;
+    value.toStringw(wide);
+    string narrow;
+    value.toStringc(narrow);
+    EXPECT_EQ(std::string(narrow.c_str(), narrow.size()), narrowUtf8(wide));
+    return narrowUtf8(wide);
 }
 
 // A resource known by name, tied to the loader that made it.
