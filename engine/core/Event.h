@@ -101,19 +101,36 @@ public:
     bool isKindOf(u32 id) const override { return id == TypeId || Base::isKindOf(id); }
 };
 
+namespace detail {
+
+// Whether event is a T. A class whose type id is also a kind id (the first
+// game event has 4096) is told by its type id: every event of that kind
+// answers isKindOf for it.
+template <typename T>
+bool isEventOf(const Event* event)
+{
+    constexpr u32 id = T::kTypeId;
+    if constexpr (id <= EventKind::Mouse || id == EventKind::Node || id == EventKind::Game)
+        return event->getTypeId() == id;
+    else
+        return event->isKindOf(id);
+}
+
+} // namespace detail
+
 // The event as T when it is one (checked with isKindOf of T's type id), else null.
 template <typename T>
 T* eventCast(Event* event)
 {
     static_assert(!std::is_abstract_v<T>, "cast to a concrete event class; families are tested with isKindOf");
-    return event && event->isKindOf(T::kTypeId) ? static_cast<T*>(event) : nullptr;
+    return event && detail::isEventOf<T>(event) ? static_cast<T*>(event) : nullptr;
 }
 
 template <typename T>
 const T* eventCast(const Event* event)
 {
     static_assert(!std::is_abstract_v<T>, "cast to a concrete event class; families are tested with isKindOf");
-    return event && event->isKindOf(T::kTypeId) ? static_cast<const T*>(event) : nullptr;
+    return event && detail::isEventOf<T>(event) ? static_cast<const T*>(event) : nullptr;
 }
 
 // Family of the game's own events: category Game, kind 4096.

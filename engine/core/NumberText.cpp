@@ -161,9 +161,14 @@ f32 parseFloatText(const T* text, const T** end)
     if (*p == 'e' || *p == 'E') {
         ++p;
         const s32 exponent = parseIntText(p, &p);
-        // Zero stays zero: a huge exponent would otherwise make 0 * inf = NaN.
-        if (value != 0.0f)
-            value = static_cast<f32>(static_cast<f64>(value) * std::pow(10.0, static_cast<f64>(exponent)));
+        const f64 power = std::pow(10.0, static_cast<f64>(exponent));
+        // A zero on either side gives zero: a huge exponent on 0, or a power
+        // that underflowed on a mantissa that overflowed, would otherwise
+        // make 0 * inf = NaN.
+        if (value == 0.0f || power == 0.0)
+            value = 0.0f;
+        else
+            value = static_cast<f32>(static_cast<f64>(value) * power);
     }
     if (end)
         *end = p;

@@ -58,6 +58,10 @@ void Scheduler::addTask(ScheduledTask* task)
     // A task attached here already has its entry; a second one would run it twice.
     if (!task || task->m_scheduler == this)
         return;
+    // Its old scheduler drops its entry now rather than at its next sweep: the
+    // task could otherwise come back there before that and get a second entry.
+    if (task->m_scheduler)
+        task->m_scheduler->removeTask(task);
     task->m_scheduler = this;
 
     // Removed earlier in this update: its entry is still in the list, so it
@@ -136,8 +140,15 @@ void Scheduler::update(u32 elapsed)
     }
     m_pendingRemovals.clear();
 
-    for (u32 i = 0; i < m_pendingAdditions.size(); ++i)
-        m_tasks.push_back(m_pendingAdditions[i]);
+    // An addition detached again during the update goes too: kept, it would
+    // stay behind as a second entry should the task be added once more.
+    for (u32 i = 0; i < m_pendingAdditions.size(); ++i) {
+        ScheduledTask* task = m_pendingAdditions[i].task;
+        if (task->m_scheduler == this)
+            m_tasks.push_back(m_pendingAdditions[i]);
+        else
+            task->release();
+    }
     m_pendingAdditions.clear();
 
     m_updating = false;

@@ -67,7 +67,8 @@ public:
     bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
 
     // Attaches task and takes a reference to it; null is ignored, and so is a
-    // task attached here already. A task detached earlier in the current update
+    // task attached here already. A task attached to another scheduler is
+    // removed from it first. A task detached earlier in the current update
     // keeps its place and its last run time.
     virtual void addTask(ScheduledTask* task);
 

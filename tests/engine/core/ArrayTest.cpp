@@ -1,5 +1,6 @@
 #include "engine/core/Array.h"
 #include "engine/core/ReferenceCounted.h"
+#include "engine/core/String.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,39 @@ TEST(Array, InsertingAnElementOfTheSameArrayWhileFull)
     numbers.insert(numbers[4], 1);
     EXPECT_EQ(numbers[1], 40);
     EXPECT_EQ(numbers[2], 10);
+}
+
+// The engine's own strings move differently from std::string: an inline text
+// is copied, a heap block changes hands. Both kinds must survive the shifts.
+TEST(Array, EngineStringsSurviveInsertsIntoAFullArray)
+{
+    std::vector<std::string> expected;
+    array<string> names;
+    for (int i = 0; i < 6; ++i) {
+        std::string text(i % 2 == 0 ? "s" : "a string long enough for a heap block ");
+        text += std::to_string(i);
+        names.push_back(string(text.c_str()));
+        expected.push_back(text);
+    }
+    ASSERT_EQ(names.size(), names.allocatedSize());
+
+    names.insert(string("front"), 0);
+    expected.insert(expected.begin(), "front");
+    ASSERT_EQ(names.allocatedSize(), 13u);
+
+    // An element of the array itself, while the array is full again.
+    while (names.size() < names.allocatedSize()) {
+        names.push_back(string("filler"));
+        expected.push_back("filler");
+    }
+    names.insert(names[2], 0);
+    expected.insert(expected.begin(), std::string(expected[2]));
+    names.insert(names[5], 3); // with room: still a copy taken before the shift
+    expected.insert(expected.begin() + 3, std::string(expected[5]));
+
+    ASSERT_EQ(names.size(), expected.size());
+    for (u32 i = 0; i < names.size(); ++i)
+        EXPECT_EQ(std::string(names[i].c_str(), names[i].size()), expected[i]) << "index " << i;
 }
 
 TEST(Array, EraseAndEraseValue)

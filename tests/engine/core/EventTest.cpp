@@ -170,6 +170,22 @@ public:
     s32 value = 0;
 };
 
+// The first game event's type id is the game kind id, which every game event answers.
+class FirstGameEvent : public EventImpl<EventKind::Game, GameEvent>
+{
+};
+
+TEST(DeviceEvents, EventCastToAClassWhoseIdIsAKindIdChecksTheTypeId)
+{
+    FirstGameEvent first;
+    TestGameEvent other;
+    EXPECT_TRUE(other.isKindOf(FirstGameEvent::kTypeId));
+    EXPECT_EQ(eventCast<FirstGameEvent>(static_cast<Event*>(&other)), nullptr);
+    EXPECT_EQ(eventCast<FirstGameEvent>(static_cast<const Event*>(&other)), nullptr);
+    EXPECT_EQ(eventCast<FirstGameEvent>(static_cast<Event*>(&first)), &first);
+    EXPECT_EQ(eventCast<TestGameEvent>(static_cast<Event*>(&first)), nullptr);
+}
+
 TEST(Event, GameEventsAnswerTheGameKind)
 {
     TestGameEvent event;

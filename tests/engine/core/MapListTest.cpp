@@ -197,6 +197,9 @@ TEST(HeapSort, PairsBySecondDescending)
     EXPECT_EQ(pairs[0].first, 2);
     EXPECT_EQ(pairs[1].second, 3);
     EXPECT_EQ(pairs[2].second, 3);
+    // The tie comes out in the one order the sift rules allow.
+    EXPECT_EQ(pairs[1].first, 3);
+    EXPECT_EQ(pairs[2].first, 1);
 }
 
 TEST(HeapSort, SortsAndIsDeterministicForTies)
@@ -218,6 +221,11 @@ TEST(HeapSort, SortsAndIsDeterministicForTies)
     heapsort(b, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a[i].first, b[i].first);
+    // Equal elements are never swapped by a sift; only moving the root to the
+    // end reorders them.
+    const s32 tieOrder[] = {2, 3, 4, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a[i].first, tieOrder[i]) << "position " << i;
 }
 
 } // namespace

@@ -210,6 +210,11 @@ TEST(NumberText, ParseFloat)
     const f32 inf = std::numeric_limits<f32>::infinity();
     const std::string longFraction = "0." + std::string(45, '3');
     const std::string longerFraction = "1." + std::string(60, '9') + "e1";
+    // 39 nines overflow the float mantissa; an exponent whose power underflows
+    // must not turn that infinity into NaN.
+    const std::string overflowTimesTiny = std::string(39, '9') + "e-400";
+    const std::string overflowFractionTimesTiny = std::string(39, '9') + ".5e-99999";
+    const std::string overflowTimesSmall = std::string(39, '9') + "e-30";
     struct Case
     {
         const char* input;
@@ -248,6 +253,9 @@ TEST(NumberText, ParseFloat)
         {"-1e39", -inf, 5},
         {"1e-50", 0.0f, 5},
         {"3.4028234e38", std::numeric_limits<f32>::max(), 12},
+        {overflowTimesTiny.c_str(), 0.0f, 44},
+        {overflowFractionTimesTiny.c_str(), 0.0f, 48},
+        {overflowTimesSmall.c_str(), inf, 43}, // the mantissa stopped at infinity
     };
     for (const Case& c : cases) {
         const char* end = nullptr;
@@ -306,6 +314,7 @@ TEST(NumberText, ParseVectors)
         {"x=3 y=-4 z=5.5", 3.0f, -4.0f, 5.5f},
         {"1-2-3", 1.0f, -2.0f, -3.0f},
         {"(1.5e1, 2, -0.25)", 15.0f, 2.0f, -0.25f},
+        {"999999999999999999999999999999999999999e-999;1;2", 0.0f, 1.0f, 2.0f},
         {"no numbers", 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases3d) {

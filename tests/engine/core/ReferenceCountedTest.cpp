@@ -42,6 +42,25 @@ TEST(RefPtr, AdoptCopyAssignAndNull)
     EXPECT_EQ(deaths, 1);
 }
 
+TEST(RefPtr, CopyAssignFromANullHolderReleasesTheOldObject)
+{
+    int deaths = 0;
+    RefPtr<Tracked> held = RefPtr<Tracked>::adopt(new Tracked(&deaths));
+    RefPtr<Tracked> other(held);
+    ASSERT_EQ(held->getReferenceCount(), 2);
+    const RefPtr<Tracked> empty;
+    other = empty; // an lvalue: the copying assignment, not the moving one
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(held->getReferenceCount(), 1);
+    held.assign(nullptr);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(deaths, 1);
+    held = empty; // null over null: nothing to release
+    EXPECT_FALSE(held);
+    EXPECT_EQ(deaths, 1);
+}
+
 // An object whose only owner is the object being replaced must survive the swap.
 struct Owner : ReferenceCounted
 {

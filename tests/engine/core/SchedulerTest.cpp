@@ -468,5 +468,65 @@ TEST(Scheduler, RemovedTaskThatWasNeverAttachedCanStillBeAddedDuringAnUpdate)
     task->release();
 }
 
+// Ways a task can be detached while an entry for it still waits: attaching
+// it again later must leave one entry, so it runs once per update.
+TEST(Scheduler, TaskDetachedWhileAnEntryWaitsIsAttachedOnceWhenAddedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        // Detaches task from scheduler while an entry for it is still pending.
+        void (*detach)(Scheduler& scheduler, Scheduler& other, TestTask* task, TestTask* helper);
+    };
+    const Case cases[] = {
+        {"added and removed during one update",
+         [](Scheduler& scheduler, Scheduler&, TestTask* task, TestTask* helper) {
+             helper->onRun = [&scheduler, task, helper] {
+                 scheduler.addTask(task);
+                 scheduler.removeTask(task);
+                 helper->onRun = nullptr;
+             };
+             scheduler.update(1);
+         }},
+        {"added during an update, then moved by another scheduler's addTask",
+         [](Scheduler& scheduler, Scheduler& other, TestTask* task, TestTask* helper) {
+             helper->onRun = [&scheduler, &other, task, helper] {
+                 scheduler.addTask(task);
+                 other.addTask(task);
+                 helper->onRun = nullptr;
+             };
+             scheduler.update(1);
+             other.removeTask(task);
+         }},
+        {"moved by another scheduler's addTask",
+         [](Scheduler& scheduler, Scheduler& other, TestTask* task, TestTask*) {
+             scheduler.addTask(task);
+             other.addTask(task);
+             EXPECT_EQ(scheduler.getTaskCount(), 1u); // the helper only
+             other.removeTask(task);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler scheduler;
+        Scheduler other;
+        auto* helper = new TestTask("helper", 0);
+        auto* task = new TestTask("t", 0);
+        scheduler.addTask(helper);
+        c.detach(scheduler, other, task, helper);
+        EXPECT_EQ(task->getScheduler(), nullptr);
+
+        scheduler.addTask(task);
+        scheduler.update(4);
+        scheduler.update(2);
+        EXPECT_EQ(task->runs, (std::vector<u32>{4, 2}));
+        EXPECT_EQ(scheduler.getTaskCount(), 2u);
+        EXPECT_EQ(task->getReferenceCount(), 2);
+        EXPECT_EQ(other.getTaskCount(), 0u);
+        helper->release();
+        task->release();
+    }
+}
+
 } // namespace
 } // namespace qe
