@@ -260,8 +260,20 @@ void BaseNode::removeAllChildren()
     }
 }
 
+void BaseNode::detachUnlistedChild(BaseNode* node)
+{
+    if (!node || node->m_parent != this)
+        return;
+    node->m_parent = nullptr;
+    node->m_sceneManager = nullptr;
+}
+
 void BaseNode::setParent(BaseNode* newParent)
 {
+    // A move that addChild refuses leaves the node where it is: detached, it
+    // would lose its parent's reference and could die with its subtree.
+    if (newParent && (newParent == this || isAncestorOf(newParent)))
+        return;
     addReference();
     if (m_parent)
         m_parent->removeChild(this);

@@ -220,7 +220,8 @@ public:
     // scene is left as it was).
     void removeAllChildren();
 
-    // Moves this node under newParent; null leaves it detached.
+    // Moves this node under newParent; null leaves it detached. A move under
+    // the node itself or one of its descendants is refused.
     void setParent(BaseNode* newParent);
 
     // True when this node is node's parent, grandparent ...
@@ -384,6 +385,13 @@ protected:
     }
 
     BaseNode* finishClone(BaseNode* node, BaseNode* parent, SceneManager* sceneManager);
+
+    // For a node that has this node as parent but no entry in the children
+    // (a template root) and is about to be let go: clears its parent and
+    // scene manager, as removeAllChildren does for listed children, so that
+    // a node someone else still holds never reaches this one again. Takes no
+    // reference and releases none; nothing for another parent's node.
+    void detachUnlistedChild(BaseNode* node);
 
     // Draws the items of clipped children (collected into queue by render):
     // sorted when the scene manager sorts by depth, clipped to getClipRect.

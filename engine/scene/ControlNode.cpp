@@ -142,8 +142,11 @@ void ControlNode::releaseTemplateRoot()
 {
     ControlNode* root = m_templateRoot;
     m_templateRoot = nullptr;
-    if (root)
-        root->release();
+    if (!root)
+        return;
+    // The root may outlive this control (a queued event holds it).
+    detachUnlistedChild(root);
+    root->release();
 }
 
 void ControlNode::applyTemplate()

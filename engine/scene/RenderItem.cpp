@@ -8,9 +8,17 @@ namespace qe {
 
 namespace {
 
-// Truncation toward zero, as a plain float-to-int conversion does.
+// Truncation toward zero. A transform read from a file can put a corner
+// anywhere: values beyond the 32-bit range saturate and NaN gives 0, where a
+// plain conversion would be undefined.
 s32 toPixel(f32 value)
 {
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
     return static_cast<s32>(value);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace qe {
 namespace {
@@ -306,6 +307,22 @@ TEST(BaseNode, AddingAnAncestorIsRefused)
     EXPECT_TRUE(root->isAncestorOf(grandchild));
     EXPECT_FALSE(grandchild->isAncestorOf(root.get()));
     EXPECT_FALSE(root->isAncestorOf(root.get()));
+}
+
+TEST(BaseNode, MovingANodeUnderItselfLeavesItWhereItIs)
+{
+    // The parent holds the only reference to the moved node.
+    RefPtr<BaseNode> root = makeRoot("root");
+    BaseNode* child = makeChild(root.get(), "child");
+    BaseNode* grandchild = makeChild(child, "grandchild");
+    child->setParent(grandchild);
+    child->setParent(child);
+    ASSERT_EQ(root->getChildren().size(), 1u);
+    EXPECT_EQ(root->getChildren()[0], child);
+    EXPECT_EQ(child->getParent(), root.get());
+    EXPECT_EQ(child->getReferenceCount(), 1);
+    EXPECT_EQ(childNames(*child), "grandchild");
+    EXPECT_TRUE(grandchild->getChildren().empty());
 }
 
 TEST(BaseNode, InsertChildPlacesAfterTheSibling)
@@ -735,6 +752,17 @@ TEST(BaseNode, ClipRectCoversTheTransformedRectangle)
     matrix4x4 negative;
     negative.m[12] = -10.5f;
     EXPECT_TRUE(makeClipRect(negative, vector2d(5, 5)) == (ClipRect{-10, 0, -5, 5}));
+
+    // Corners beyond the pixel range saturate; NaN gives 0.
+    matrix4x4 far;
+    far.m[12] = 1e20f;
+    far.m[13] = -1e20f;
+    constexpr s32 kMax = 2147483647;
+    constexpr s32 kMin = -2147483647 - 1;
+    EXPECT_TRUE(makeClipRect(far, vector2d(5, 5)) == (ClipRect{kMax, kMin, kMax, kMin}));
+    matrix4x4 undefined;
+    undefined.m[12] = std::numeric_limits<f32>::quiet_NaN();
+    EXPECT_TRUE(makeClipRect(undefined, vector2d(5, 5)) == (ClipRect{0, 0, 0, 5}));
 }
 
 TEST(BaseNode, ClipRectIntersectsWithTheOneInForce)

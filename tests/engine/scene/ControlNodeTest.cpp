@@ -1255,5 +1255,41 @@ TEST(ControlNode, CloneCopiesSettingsAndTemplateRootButNotInteraction)
     EXPECT_EQ(copy->getTemplateRoot(), nullptr);
 }
 
+TEST(ControlNode, ATemplateRootThatOutlivesItsControlHasNoParent)
+{
+    TemplatedScreen s;
+    makeControl(s.templates->add("Hot"), "part");
+    ControlNode* button = makeControl(s.scene.get(), "button");
+    button->setTemplateName(NameId("Hot"));
+    ControlNode* root = button->getTemplateRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildren().size(), 1u);
+
+    // Hovering a control part makes the root hovered too, and the root posts
+    // its notice to itself: the queue now holds the root.
+    asControlNode(root->getChildren()[0])->setHovered(true);
+    EXPECT_TRUE(root->isHovered());
+    ASSERT_FALSE(s.manager.posted.empty());
+
+    // The control dies before the queue is drained (its own notices dropped).
+    EXPECT_FALSE(s.takePosted(button).empty());
+    RefPtr<ControlNode> held(root);
+    s.scene->removeChild(button);
+    EXPECT_EQ(held->getParent(), nullptr);
+    EXPECT_EQ(held->getSceneManager(), nullptr);
+    // Delivering the root's notices bubbles no further than the root.
+    s.manager.deliver();
+
+    // A root dropped because the control copies another one is let go too.
+    ControlNode* other = makeControl(s.scene.get(), "other");
+    other->setTemplateName(NameId("Look"));
+    RefPtr<ControlNode> dropped(other->getTemplateRoot());
+    ASSERT_NE(dropped, nullptr);
+    RefPtr<ControlNode> bare = RefPtr<ControlNode>::adopt(new ControlNode(ContentKey(), nullptr, nullptr));
+    other->copyValuesFrom(bare.get(), nullptr);
+    EXPECT_EQ(other->getTemplateRoot(), nullptr);
+    EXPECT_EQ(dropped->getParent(), nullptr);
+}
+
 } // namespace
 } // namespace qe
