@@ -64,6 +64,8 @@ TEST(OsClock, TickCountAndCounterAdvanceWhileSleeping)
     os::sleepMilliseconds(0); // only yields
 }
 
+// A lock that is not recursive deadlocks here, and the test runner's time-out
+// reports it; the cross-thread side is checked through Mutex in MutexTest.
 TEST(OsMutex, IsRecursive)
 {
     os::RecursiveMutex mutex;
