@@ -1,9 +1,9 @@
 // The engine's value types against their standard-library counterparts.
 
-#include "engine/core/Array.h"
-#include "engine/core/Map.h"
-#include "engine/core/NameId.h"
-#include "engine/core/String.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/containers/Map.h"
+#include "engine/core/text/NameId.h"
+#include "engine/core/text/String.h"
 
 #include <benchmark/benchmark.h>
 

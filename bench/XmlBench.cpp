@@ -1,8 +1,8 @@
 // The XML reader against libexpat on the same generated document: both read
 // it node by node and count elements, attributes and text units.
 
-#include "engine/core/BufferReadFile.h"
-#include "engine/core/XmlReader.h"
+#include "engine/core/io/BufferReadFile.h"
+#include "engine/core/xml/XmlReader.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>

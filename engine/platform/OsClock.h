@@ -2,7 +2,7 @@
 
 // Wall-clock services of the operating system.
 
-#include "engine/core/Types.h"
+#include "engine/core/base/Types.h"
 
 namespace qe::os {
 

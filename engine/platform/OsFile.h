@@ -4,9 +4,9 @@
 // Paths are passed to the OS as they are (relative ones against the working
 // folder); a path that is empty or holds a zero unit names nothing.
 
-#include "engine/core/Array.h"
-#include "engine/core/String.h"
-#include "engine/core/Types.h"
+#include "engine/core/base/Types.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/text/String.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 // Path services of the operating system.
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 
 namespace qe::os {
 

@@ -1,7 +1,7 @@
 // Number and vector parsing of texts that come from data files.
 
-#include "engine/core/NumberText.h"
-#include "engine/core/String.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/core/text/String.h"
 
 #include <cstddef>
 #include <cstdint>

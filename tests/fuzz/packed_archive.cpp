@@ -2,8 +2,8 @@
 // with the seeds' password: the header and table checks, then every entry
 // found, opened and read, by index and by name.
 
-#include "engine/core/BufferReadFile.h"
-#include "engine/core/PackedArchiveLoader.h"
+#include "engine/core/archive/PackedArchiveLoader.h"
+#include "engine/core/io/BufferReadFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,13 +3,13 @@
 // same entries again: the same names and types, and the same values except
 // for the float-based types, whose long texts need not read back exactly.
 
-#include "engine/core/BufferReadFile.h"
-#include "engine/core/Logger.h"
-#include "engine/core/MemoryFile.h"
-#include "engine/core/XmlReader.h"
-#include "engine/core/XmlWriter.h"
-#include "engine/scene/Properties.h"
-#include "engine/scene/PropertyDataProperties.h"
+#include "engine/core/io/BufferReadFile.h"
+#include "engine/core/io/MemoryFile.h"
+#include "engine/core/system/Logger.h"
+#include "engine/core/xml/XmlReader.h"
+#include "engine/core/xml/XmlWriter.h"
+#include "engine/scene/properties/Properties.h"
+#include "engine/scene/properties/PropertyDataProperties.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +31,12 @@ qe::RefPtr<qe::Properties> readSet(const qe::u8* data, std::size_t size)
     qe::u8* block = new qe::u8[size ? size : 1];
     if (size)
         std::memcpy(block, data, size);
-    qe::RefPtr<qe::BufferReadFile> file = qe::RefPtr<qe::BufferReadFile>::adopt(
-        new qe::BufferReadFile(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.xml"), true));
-    qe::RefPtr<qe::XmlReader> reader = qe::RefPtr<qe::XmlReader>::adopt(new qe::XmlReader(file.get()));
+    qe::RefPtr<qe::BufferReadFile> file = qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.xml"), true);
+    qe::RefPtr<qe::XmlReader> reader = qe::makeRef<qe::XmlReader>(file.get());
     while (reader->read()) {
         if (reader->getNodeType() != qe::XmlNodeType::Element)
             continue;
-        qe::RefPtr<qe::Properties> set = qe::RefPtr<qe::Properties>::adopt(new qe::Properties(nullptr));
+        qe::RefPtr<qe::Properties> set = qe::makeRef<qe::Properties>(nullptr);
         set->readFromXml(reader.get(), true, qe::stringw());
         return set;
     }
@@ -96,9 +95,9 @@ bool sameEntries(const qe::Properties& a, const qe::Properties& b)
 
 std::vector<qe::u8> writeSet(const qe::Properties& set)
 {
-    qe::RefPtr<qe::MemoryFile> file = qe::RefPtr<qe::MemoryFile>::adopt(new qe::MemoryFile(qe::stringw(u"out.xml"), 4096));
+    qe::RefPtr<qe::MemoryFile> file = qe::makeRef<qe::MemoryFile>(qe::stringw(u"out.xml"), 4096);
     {
-        qe::RefPtr<qe::XmlWriter> writer = qe::RefPtr<qe::XmlWriter>::adopt(new qe::XmlWriter(file.get()));
+        qe::RefPtr<qe::XmlWriter> writer = qe::makeRef<qe::XmlWriter>(file.get());
         writer->writeHeader();
         set.writeToXml(writer.get(), qe::stringw(), true);
     }

@@ -5,16 +5,16 @@
 // the first byte is odd. Reading what was written must give a tree of the
 // same classes and shape.
 
-#include "engine/core/BufferReadFile.h"
-#include "engine/core/Logger.h"
-#include "engine/core/MemoryFile.h"
-#include "engine/core/XmlReader.h"
-#include "engine/core/XmlWriter.h"
-#include "engine/scene/BaseNode.h"
-#include "engine/scene/IContentLoader.h"
-#include "engine/scene/NodeFactory.h"
-#include "engine/scene/SceneFile.h"
-#include "engine/scene/State.h"
+#include "engine/core/content/IContentLoader.h"
+#include "engine/core/io/BufferReadFile.h"
+#include "engine/core/io/MemoryFile.h"
+#include "engine/core/system/Logger.h"
+#include "engine/core/xml/XmlReader.h"
+#include "engine/core/xml/XmlWriter.h"
+#include "engine/scene/nodes/BaseNode.h"
+#include "engine/scene/nodes/NodeFactory.h"
+#include "engine/scene/nodes/SceneFile.h"
+#include "engine/scene/states/State.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,9 +70,8 @@ qe::RefPtr<qe::XmlReader> makeReader(const qe::u8* data, std::size_t size)
     qe::u8* block = new qe::u8[size ? size : 1];
     if (size)
         std::memcpy(block, data, size);
-    qe::RefPtr<qe::BufferReadFile> file = qe::RefPtr<qe::BufferReadFile>::adopt(
-        new qe::BufferReadFile(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.qscn"), true));
-    return qe::RefPtr<qe::XmlReader>::adopt(new qe::XmlReader(file.get()));
+    qe::RefPtr<qe::BufferReadFile> file = qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.qscn"), true);
+    return qe::makeRef<qe::XmlReader>(file.get());
 }
 
 // The first "SceneNode" element read as a scene root, as the scene content
@@ -129,9 +128,9 @@ private:
 std::vector<qe::u8> writeScene(qe::BaseNode& root)
 {
     qe::RefPtr<qe::MemoryFile> file =
-        qe::RefPtr<qe::MemoryFile>::adopt(new qe::MemoryFile(qe::stringw(u"out.qscn"), 4096));
+        qe::makeRef<qe::MemoryFile>(qe::stringw(u"out.qscn"), 4096);
     {
-        qe::RefPtr<qe::XmlWriter> writer = qe::RefPtr<qe::XmlWriter>::adopt(new qe::XmlWriter(file.get()));
+        qe::RefPtr<qe::XmlWriter> writer = qe::makeRef<qe::XmlWriter>(file.get());
         writer->writeHeader();
         root.saveToXml(writer.get());
     }

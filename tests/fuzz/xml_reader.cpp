@@ -1,8 +1,8 @@
 // The XML reader over arbitrary bytes: every node and every attribute of
 // every encoding it recognises.
 
-#include "engine/core/BufferReadFile.h"
-#include "engine/core/XmlReader.h"
+#include "engine/core/io/BufferReadFile.h"
+#include "engine/core/xml/XmlReader.h"
 
 #include <cstddef>
 #include <cstdint>

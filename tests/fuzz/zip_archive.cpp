@@ -2,9 +2,9 @@
 // the central directory for entries with a data descriptor), then every
 // entry found, opened and read, by index and by name.
 
-#include "engine/core/BufferReadFile.h"
-#include "engine/core/Logger.h"
-#include "engine/core/ZipArchiveLoader.h"
+#include "engine/core/archive/ZipArchiveLoader.h"
+#include "engine/core/io/BufferReadFile.h"
+#include "engine/core/system/Logger.h"
 
 #include <cstddef>
 #include <cstdint>

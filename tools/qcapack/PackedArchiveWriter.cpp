@@ -1,7 +1,7 @@
 #include "tools/qcapack/PackedArchiveWriter.h"
 
-#include "engine/core/ByteOrder.h"
-#include "engine/core/PackedArchive.h"
+#include "engine/core/archive/PackedArchive.h"
+#include "engine/core/base/ByteOrder.h"
 
 #include <cstring>
 #include <limits>

@@ -5,11 +5,11 @@
 // entry table, everything after the header scrambled with the password's key
 // stream. Tools only: the engine reads archives but never writes them.
 
-#include "engine/core/Array.h"
-#include "engine/core/InputFile.h"
-#include "engine/core/OutputFile.h"
-#include "engine/core/String.h"
-#include "engine/core/Types.h"
+#include "engine/core/base/Types.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/io/IInputFile.h"
+#include "engine/core/io/IOutputFile.h"
+#include "engine/core/text/String.h"
 
 namespace qe {
 

@@ -1,9 +1,9 @@
 #include "tools/qcapack/PackerCommands.h"
 
-#include "engine/core/DiskReadFile.h"
-#include "engine/core/DiskWriteFile.h"
-#include "engine/core/PackedArchive.h"
-#include "engine/core/Utf8.h"
+#include "engine/core/archive/PackedArchive.h"
+#include "engine/core/io/DiskReadFile.h"
+#include "engine/core/io/DiskWriteFile.h"
+#include "engine/core/text/Utf8.h"
 #include "engine/platform/OsFile.h"
 #include "engine/platform/OsPath.h"
 #include "tools/qcapack/PackedArchiveWriter.h"

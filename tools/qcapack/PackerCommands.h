@@ -5,7 +5,7 @@
 // archive, and verify one by reading every entry back through the engine's
 // own reader.
 
-#include "engine/core/String.h"
+#include "engine/core/text/String.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 // explicitly empty one ("") stores the archive unscrambled. Exit status: 0
 // on success, 1 when the command failed, 2 for a usage error.
 
-#include "engine/core/Utf8.h"
+#include "engine/core/text/Utf8.h"
 #include "tools/qcapack/PackerCommands.h"
 
 #include <cstdio>

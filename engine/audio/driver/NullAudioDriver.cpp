@@ -1,0 +1,15 @@
+#include "engine/audio/driver/NullAudioDriver.h"
+
+namespace qe {
+
+NullAudioDriver::NullAudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem)
+    : AudioDriver(parameters, fileSystem)
+{
+}
+
+stringw NullAudioDriver::getName() const
+{
+    return stringw("Null audio device");
+}
+
+} // namespace qe

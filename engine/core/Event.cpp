@@ -1,8 +1,0 @@
-#include "engine/core/Event.h"
-
-namespace qe {
-
-// Defined here so that the event base's table of virtual operations has one home.
-Event::~Event() = default;
-
-} // namespace qe

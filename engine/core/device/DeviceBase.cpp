@@ -1,0 +1,427 @@
+#include "engine/core/device/DeviceBase.h"
+
+#include "engine/audio/driver/NullAudioDriver.h"
+#include "engine/core/base/Assert.h"
+#include "engine/core/device/DisplayModeList.h"
+#include "engine/core/events/Scheduler.h"
+#include "engine/core/io/FileSystem.h"
+#include "engine/core/system/Logger.h"
+#include "engine/core/system/Timer.h"
+#include "engine/platform/OsClock.h"
+#include "engine/scene/properties/Properties.h"
+
+#include <algorithm>
+
+namespace qe {
+
+namespace {
+
+// Not locked: the device is made and reached on the main thread only.
+DeviceBase* g_device = nullptr;
+
+// Receiver priority of the audio driver. The device also registers the
+// content processors manager at -1 and the sound manager at 1.
+constexpr s32 kAudioDriverPriority = 1;
+
+// Posts a newly made event and drops it.
+template <typename EventType, typename... Args>
+void postNewEvent(DeviceBase& device, Args... args)
+{
+    EventType* event = new EventType(args...);
+    device.postEvent(event);
+    event->release();
+}
+
+} // namespace
+
+DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* clock) : m_parameters(parameters)
+{
+    setCategoryMask(0xFFFFFFFFu);
+
+    m_settings = makeRef<Properties>(nullptr);
+    m_settings->setStringW("PublisherName", stringw("VQM"));
+    m_settings->setStringW("TitleName", stringw("VQM Title"));
+    m_settings->setStringW("TitleCaption", stringw("VQM Title"));
+
+    m_displayModes = makeRef<DisplayModeList>();
+    m_timer = makeRef<Timer>(clock);
+
+    m_renderEvent = makeRef<RenderEvent>();
+    m_updateEvent = makeRef<UpdateEvent>(1);
+    m_mouseMoveEvent = makeRef<MouseMoveEvent>(0, 0, 0);
+
+    string line(kVersionLogText);
+    line.append(m_parameters.getEngineVersion());
+    getLogger()->log(line, LogLevel::INF);
+}
+
+DeviceBase::~DeviceBase()
+{
+    // Release order: audio driver, video driver, profile manager, sound
+    // manager, content processors manager, file system, system information,
+    // cursor control, display modes, timer, settings, then the events. The
+    // slots of services that are not built yet (video driver, profile,
+    // sound and content processors managers, system information, cursor
+    // control) are still null; each is released at its place in this order
+    // once it is made.
+    if (AudioDriver* driver = m_audioDriver.get())
+        removeEventReceiver(driver);
+    m_audioDriver.reset();
+    // seam: video driver
+    // seam: profile manager
+    // seam: sound manager (remove it from the receivers first)
+    // seam: content processors manager (remove it from the receivers first)
+    m_fileSystem.reset();
+    // seam: system information
+    // seam: cursor control
+    m_displayModes.reset();
+    m_timer.reset();
+    m_settings.reset();
+    m_renderEvent.reset();
+    m_updateEvent.reset();
+    m_mouseMoveEvent.reset();
+    if (g_device == this)
+        g_device = nullptr;
+    m_receivers.clear();
+}
+
+bool DeviceBase::routeToChildren(u32 phase, Event* event)
+{
+    return postEventToReceivers(phase, event);
+}
+
+bool DeviceBase::postEventToReceivers(u32 phase, Event* event)
+{
+    QE_ASSERT(event);
+    if (!event)
+        return false;
+
+    // Receivers may add and remove receivers while they are called, so the
+    // walk runs over a copy and checks each entry against the live list: a
+    // receiver added now waits for the next event, one removed now is skipped,
+    // one removed and added again is still called.
+    const u32 count = m_receivers.size();
+    EventReceiver inlineSnapshot[kInlineSnapshot];
+    array<EventReceiver> heapSnapshot;
+    const EventReceiver* snapshot = inlineSnapshot;
+    if (count <= kInlineSnapshot) {
+        std::copy(m_receivers.begin(), m_receivers.end(), inlineSnapshot);
+    } else {
+        heapSnapshot = m_receivers;
+        snapshot = heapSnapshot.pointer();
+    }
+
+    const u32 eventCategories = event->getCategoryMask();
+    for (u32 i = 0; i < count; ++i) {
+        IEventListener* listener = snapshot[i].listener;
+        if (!isEventReceiver(listener))
+            continue;
+        if ((listener->getCategoryMask() & eventCategories) == 0)
+            continue;
+        if (listener->dispatch(phase, event))
+            return true;
+    }
+    return false;
+}
+
+bool DeviceBase::isEventReceiver(const IEventListener* listener) const
+{
+    for (const EventReceiver& receiver : m_receivers)
+        if (receiver.listener == listener)
+            return true;
+    return false;
+}
+
+bool DeviceBase::setVideoSettings(const DeviceCreationParameters&)
+{
+    return false;
+}
+
+bool DeviceBase::setAudioSettings(u32, bool)
+{
+    return false;
+}
+
+bool DeviceBase::run()
+{
+    return false;
+}
+
+void DeviceBase::closeDevice()
+{
+    getLogger()->log("closeDevice() was called", LogLevel::INF);
+}
+
+bool DeviceBase::addEventReceiver(IEventListener* listener, s32 priority)
+{
+    if (!listener || isEventReceiver(listener))
+        return false;
+    m_receivers.push_back({listener, priority});
+    // The heap sort on 1-based positions fixes where equal priorities end up;
+    // receivers of equal priority are delivered in that order.
+    if (m_receivers.size() >= 2)
+        m_receivers.sort();
+    return true;
+}
+
+void DeviceBase::removeEventReceiver(IEventListener* listener)
+{
+    for (u32 i = 0; i < m_receivers.size(); ++i) {
+        if (m_receivers[i].listener == listener) {
+            m_receivers.erase(i);
+            return;
+        }
+    }
+}
+
+CContentManager* DeviceBase::createContentManager()
+{
+    // seam: a CContentManager over the video driver, the file system and the
+    // content processors manager.
+    return nullptr;
+}
+
+SceneManager* DeviceBase::createSceneManager()
+{
+    // seam: a SceneManager with a key of no content manager and the empty
+    // resource group, without parent.
+    return nullptr;
+}
+
+Scheduler* DeviceBase::createScheduler()
+{
+    return new Scheduler;
+}
+
+void DeviceBase::setWindowCaption(const stringw&)
+{
+}
+
+bool DeviceBase::isWindowActive() const
+{
+    return false;
+}
+
+bool DeviceBase::isWindowMinimized() const
+{
+    return false;
+}
+
+void DeviceBase::hideWindow()
+{
+}
+
+void DeviceBase::platformHook()
+{
+}
+
+bool DeviceBase::isFullscreen() const
+{
+    return m_parameters.fullscreen;
+}
+
+bool DeviceBase::setGammaRamp(f32, f32, f32, f32, f32)
+{
+    return false;
+}
+
+bool DeviceBase::getGammaRamp(f32&, f32&, f32&, f32&, f32&)
+{
+    return false;
+}
+
+bool DeviceBase::openURL(const stringw&)
+{
+    return false;
+}
+
+void DeviceBase::sleep(u32 milliseconds, bool pauseTimer)
+{
+    if (pauseTimer && !m_timer->isStopped()) {
+        m_timer->stop();
+        os::sleepMilliseconds(milliseconds);
+        m_timer->start();
+    } else {
+        os::sleepMilliseconds(milliseconds);
+    }
+}
+
+bool DeviceBase::postEvent(Event* event)
+{
+    return dispatch(EventRoute::Broadcast, event);
+}
+
+void DeviceBase::tick(bool doUpdate, bool renderWhenIdle, u32 interval, u32 step, u32 maximumLag)
+{
+    // All times are u32 milliseconds of virtual time and wrap at 2^32.
+    if (!doUpdate && !renderWhenIdle) {
+        if (!m_timer->isStopped())
+            m_timer->stop();
+        return;
+    }
+
+    // seam: the cursor control's per-frame work (WindowCursor::updatePosition).
+
+    if (!doUpdate) {
+        // Rendering while idle: game time stands still.
+        if (!m_timer->isStopped())
+            m_timer->stop();
+        postEvent(m_renderEvent.get());
+        return;
+    }
+
+    if (m_timer->isStopped())
+        m_timer->start();
+    const u32 now = m_timer->getTime();
+
+    // Lag beyond the maximum is dropped. A multiplier above 1 can leave the
+    // last update ahead of now; the wrapped difference is then huge and the
+    // last update restarts at now - maximumLag as well.
+    if (now - m_lastUpdateTime > maximumLag)
+        m_lastUpdateTime = now - maximumLag;
+
+    // From here on the pending time is at most maximumLag. It is compared as
+    // a difference, never as last + x against now: such sums wrap near 2^32
+    // (and just after start-up, when the lag rule moves last below 0), which
+    // would hold updates back or let the step loop below run for billions of
+    // rounds.
+    const u32 pending = now - m_lastUpdateTime;
+    if (pending < interval) {
+        if (renderWhenIdle)
+            postEvent(m_renderEvent.get());
+        return;
+    }
+
+    // A multiplier of 0 would post no update yet never advance the clock
+    // (and step 0 would never leave the loop): both count as 1.
+    const u32 multiplier = m_updateMultiplier ? m_updateMultiplier : 1;
+    if (step == 0)
+        step = 1;
+
+    UpdateEvent* update = m_updateEvent.get();
+    if (pending > step) {
+        // More than one step pending: work it off in whole steps; what is
+        // left of a step stays pending. Each step is posted multiplier times
+        // and counts that many times, so last can pass now.
+        s64 left = pending;
+        do {
+            update->elapsed = step;
+            for (u32 i = 0; i < multiplier; ++i)
+                postEvent(update);
+            m_lastUpdateTime += step * multiplier;
+            left -= static_cast<s64>(step) * multiplier;
+        } while (left >= static_cast<s64>(step));
+    } else {
+        update->elapsed = pending;
+        postEvent(update);
+        m_lastUpdateTime = now;
+        for (u32 i = 1; i < multiplier; ++i)
+            postEvent(update);
+        m_lastUpdateTime += pending * (multiplier - 1);
+    }
+
+    postEvent(m_renderEvent.get());
+}
+
+void DeviceBase::setFileSystem(FileSystem* fileSystem)
+{
+    m_fileSystem.assign(fileSystem);
+}
+
+void DeviceBase::setTimer(Timer* timer)
+{
+    m_timer.assign(timer);
+}
+
+void DeviceBase::setDisplayModes(DisplayModeList* modes)
+{
+    m_displayModes.assign(modes);
+}
+
+void DeviceBase::setSettings(Properties* settings)
+{
+    m_settings.assign(settings);
+}
+
+bool DeviceBase::createAudioDriver()
+{
+    AudioDriver* driver = nullptr;
+    switch (m_parameters.audioDriverType) {
+    case 0:
+        driver = new NullAudioDriver(m_parameters.getAudioParameters(), m_fileSystem.get());
+        break;
+    case 1:
+        // seam: createOpenALAudioDriver (audio parameters, file system, the
+        // engine services' sound decoder registry); until it exists OpenAL
+        // cannot be made.
+        getLogger()->log("Could not create OpenAL Audio Driver.", LogLevel::ERR);
+        break;
+    case 3:
+        getLogger()->log("Qt Audio Driver was not compiled into this dll. Try another one.", LogLevel::ERR);
+        break;
+    default:
+        getLogger()->log("Unable to create audio driver of unknown type.", LogLevel::ERR);
+        break;
+    }
+    if (!driver)
+        return false;
+    installAudioDriver(driver);
+    driver->release();
+    return true;
+}
+
+void DeviceBase::installAudioDriver(AudioDriver* driver)
+{
+    if (!driver)
+        return;
+    m_audioDriver.assign(driver);
+    logLine(LogLevel::INF, "Using audio: ", driver->getName());
+    postNewEvent<AudioDriverCreatedEvent>(*this, driver);
+    addEventReceiver(driver, kAudioDriverPriority);
+}
+
+void DeviceBase::releaseAudioDriver()
+{
+    if (!m_audioDriver)
+        return;
+    postNewEvent<AudioDriverRemovedEvent>(*this);
+    removeEventReceiver(m_audioDriver.get());
+    m_audioDriver.reset();
+}
+
+bool DeviceBase::applyAudioSettings(u32 audioDriverType, bool audioUpdateThread)
+{
+    m_parameters.audioDriverType = audioDriverType;
+    m_parameters.audioUpdateThread = audioUpdateThread;
+    releaseAudioDriver();
+    return createAudioDriver();
+}
+
+void DeviceBase::createSharedServices()
+{
+    // seam: ProfileManager (file system, settings).
+    // seam: CContentProcessorsManager (video driver, audio driver, file
+    // system, the engine services' node factory), added as receiver with
+    // priority -1.
+    // seam: SoundManager (audio driver), added as receiver with priority 1.
+    m_lastUpdateTime = m_timer->getTime();
+}
+
+DeviceBase* getDevice()
+{
+    if (!g_device)
+        makeDevice(DeviceCreationParameters());
+    return g_device;
+}
+
+DeviceBase* getExistingDevice()
+{
+    return g_device;
+}
+
+void setDevice(DeviceBase* device)
+{
+    g_device = device;
+}
+
+} // namespace qe

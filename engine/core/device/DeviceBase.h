@@ -1,0 +1,251 @@
+#pragma once
+
+// DeviceBase: the one device of the process. It owns the services of a run
+// (drivers, file system, timer, settings, display modes and the managers
+// that later layers add), keeps the event receivers in priority order, turns
+// the frame tick into update and render events and makes schedulers and
+// managers for the game. Platform devices derive from it (through
+// PumpedDevice, which adds the message pump and the frame loop's run) and
+// implement the window operations; everything here is platform-neutral.
+//
+// Posting an event to the device is dispatch with EventRoute::Broadcast:
+// the device's own onEvent (which handles nothing), then the receivers in
+// ascending priority, only those whose category mask shares a bit with the
+// event's, up to the first that handles it. The device holds plain pointers
+// to its receivers: a receiver removes itself before it dies.
+
+#include "engine/core/base/ReferenceCounted.h"
+#include "engine/core/base/Types.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/events/DeviceEvents.h"
+#include "engine/core/events/EventListener.h"
+#include "engine/core/system/DeviceCreationParameters.h"
+#include "engine/core/text/String.h"
+
+namespace qe {
+
+class AudioDriver;
+class DisplayModeList;
+class FileSystem;
+class IWallClock;
+class Properties;
+class Scheduler;
+class Timer;
+
+// Services that later layers build. The device keeps a slot for each; until
+// the layer exists the slot stays null and the device skips what needs it.
+class CContentManager;
+class CContentProcessorsManager;
+class ProfileManager;
+class SceneManager;
+class SoundManager;
+class SystemInfo;
+class VideoDriver;
+class WindowCursor;
+
+// One entry of the receiver list.
+struct EventReceiver
+{
+    IEventListener* listener;
+    s32 priority;
+
+    // The heap sort orders by priority only.
+    bool operator<(const EventReceiver& other) const { return priority < other.priority; }
+    bool operator==(const EventReceiver& other) const
+    {
+        return listener == other.listener && priority == other.priority;
+    }
+};
+
+class DeviceBase : public IEventListener
+{
+public:
+    // Log line written by every device construction, followed by the version.
+    static constexpr const char* kVersionLogText = "VQM Game Engine version ";
+
+    // Copies parameters, sets up the settings, timer, display modes and the
+    // preallocated events, and logs the engine version. clock drives the
+    // timer's real time; null means the operating system's clock.
+    explicit DeviceBase(const DeviceCreationParameters& parameters, IWallClock* clock = nullptr);
+    ~DeviceBase() override;
+    DeviceBase(const DeviceBase&) = delete;
+    DeviceBase& operator=(const DeviceBase&) = delete;
+
+    // Delivers to the receivers (see the header comment); true when one
+    // handled the event.
+    bool routeToChildren(u32 phase, Event* event) override;
+
+    // Replace the video part (or the audio part) of the creation parameters
+    // and re-create the driver. The base has no drivers to make: false.
+    virtual bool setVideoSettings(const DeviceCreationParameters& parameters);
+    virtual bool setAudioSettings(u32 audioDriverType, bool audioUpdateThread);
+
+    // One message or one frame tick; false when the program is to end. The
+    // base has no message source: false.
+    virtual bool run();
+
+    // Logs "closeDevice() was called"; platform devices also close the window.
+    virtual void closeDevice();
+
+    // Adds listener with priority (lower numbers are delivered first) and
+    // keeps the list sorted; false for null or a listener already listed.
+    virtual bool addEventReceiver(IEventListener* listener, s32 priority);
+
+    // Takes listener out of the list, keeping the order of the others;
+    // nothing when it is not listed.
+    virtual void removeEventReceiver(IEventListener* listener);
+
+    // Factories: a new object with one reference for the caller; the device
+    // neither keeps it nor registers it as receiver. The content and scene
+    // managers are made here once those classes exist; until then null.
+    virtual CContentManager* createContentManager();
+    virtual SceneManager* createSceneManager();
+    virtual Scheduler* createScheduler();
+
+    // Window operations; the base has no window.
+    virtual void setWindowCaption(const stringw& caption);
+    virtual bool isWindowActive() const;
+    virtual bool isWindowMinimized() const;
+    virtual void hideWindow();
+    // Reserved for the platform devices; none uses it.
+    virtual void platformHook();
+    virtual bool isFullscreen() const;
+    virtual bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast);
+    virtual bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast);
+    virtual bool openURL(const stringw& url);
+
+    // Sleeps ms milliseconds; with pauseTimer, the virtual clock stands still
+    // meanwhile (when it was running).
+    virtual void sleep(u32 milliseconds, bool pauseTimer);
+
+    // Posts event to the device (dispatch with Broadcast).
+    bool postEvent(Event* event);
+
+    // One frame tick: update events at least interval apart in steps of at
+    // most step milliseconds, lag beyond maximumLag dropped, then a render
+    // event (see the source for the rules).
+    void tick(bool doUpdate, bool renderWhenIdle, u32 interval, u32 step, u32 maximumLag);
+
+    // 0 is stored as 1.
+    void setMinUpdateInterval(u32 milliseconds) { m_minUpdateInterval = milliseconds ? milliseconds : 1; }
+    u32 getMinUpdateInterval() const { return m_minUpdateInterval; }
+    void setMaxUpdateStep(u32 milliseconds) { m_maxUpdateStep = milliseconds ? milliseconds : 1; }
+    u32 getMaxUpdateStep() const { return m_maxUpdateStep; }
+
+    // Update events per step (the developer keys set 1 to 4).
+    void setUpdateMultiplier(u32 multiplier) { m_updateMultiplier = multiplier; }
+    u32 getUpdateMultiplier() const { return m_updateMultiplier; }
+
+    // Keep updating while inactive, when not fullscreen.
+    void setRunInBackground(bool run) { m_runInBackground = run; }
+    bool getRunInBackground() const { return m_runInBackground; }
+
+    bool isExternalWindow() const { return m_externalWindow; }
+
+    // Virtual time of the last update step.
+    u32 getLastUpdateTime() const { return m_lastUpdateTime; }
+    void setLastUpdateTime(u32 time) { m_lastUpdateTime = time; }
+
+    // Service accessors; no reference is added.
+    FileSystem* getFileSystem() const { return m_fileSystem.get(); }
+    Timer* getTimer() const { return m_timer.get(); }
+    WindowCursor* getCursorControl() const { return m_cursorControl; }
+    SystemInfo* getSystemInfo() const { return m_systemInfo; }
+    CContentProcessorsManager* getContentProcessorsManager() const { return m_contentProcessorsManager; }
+    DisplayModeList* getDisplayModes() const { return m_displayModes.get(); }
+    VideoDriver* getVideoDriver() const { return m_videoDriver; }
+    SoundManager* getSoundManager() const { return m_soundManager; }
+    AudioDriver* getAudioDriver() const { return m_audioDriver.get(); }
+    ProfileManager* getProfileManager() const { return m_profileManager; }
+    Properties* getSettings() const { return m_settings.get(); }
+    const DeviceCreationParameters& getCreationParameters() const { return m_parameters; }
+
+    // The receivers in delivery order.
+    const array<EventReceiver>& getEventReceivers() const { return m_receivers; }
+    bool isEventReceiver(const IEventListener* listener) const;
+
+protected:
+    DeviceCreationParameters& creationParameters() { return m_parameters; }
+    void setExternalWindow(bool external) { m_externalWindow = external; }
+
+    // The preallocated events, for the platform's message handling.
+    MouseMoveEvent* getMouseMoveEvent() const { return m_mouseMoveEvent.get(); }
+
+    // Service slots the platform devices fill; each takes its own reference
+    // and releases the one it replaces.
+    void setFileSystem(FileSystem* fileSystem);
+    void setTimer(Timer* timer);
+    void setDisplayModes(DisplayModeList* modes);
+    void setSettings(Properties* settings);
+
+    // Makes the audio driver of the creation parameters' audio type: logs
+    // "Using audio: " and its name, posts AudioDriverCreatedEvent and adds it
+    // as receiver with priority 1. False (with a log line) when none could be
+    // made.
+    bool createAudioDriver();
+
+    // Installs driver (taking a reference) as the audio driver as
+    // createAudioDriver does, without making one; for drivers made elsewhere.
+    void installAudioDriver(AudioDriver* driver);
+
+    // Posts AudioDriverRemovedEvent, takes the driver out of the receivers and
+    // releases it; nothing without a driver.
+    void releaseAudioDriver();
+
+    // Stores the audio part, drops the current driver and makes a new one;
+    // the body of the platform devices' setAudioSettings.
+    bool applyAudioSettings(u32 audioDriverType, bool audioUpdateThread);
+
+    // The end of every platform device's construction, after its window and
+    // drivers: the managers that need them, then the last update time set to
+    // the virtual time so that the first tick finds no lag.
+    void createSharedServices();
+
+private:
+    bool postEventToReceivers(u32 phase, Event* event);
+
+    // Receivers copied onto the stack per delivery before the copy moves to
+    // the heap; the tick delivers every frame and should not allocate.
+    static constexpr u32 kInlineSnapshot = 32;
+
+    DeviceCreationParameters m_parameters;
+    RefPtr<Properties> m_settings;
+    RefPtr<FileSystem> m_fileSystem;
+    RefPtr<Timer> m_timer;
+    WindowCursor* m_cursorControl = nullptr;                         // seam: made with the window
+    SystemInfo* m_systemInfo = nullptr;                              // seam: made by the platform device
+    CContentProcessorsManager* m_contentProcessorsManager = nullptr; // seam: createSharedServices
+    RefPtr<DisplayModeList> m_displayModes;
+    VideoDriver* m_videoDriver = nullptr;                            // seam: made by setVideoSettings
+    SoundManager* m_soundManager = nullptr;                          // seam: createSharedServices
+    RefPtr<AudioDriver> m_audioDriver;
+    ProfileManager* m_profileManager = nullptr;                      // seam: createSharedServices
+    u32 m_minUpdateInterval = 5;
+    u32 m_maxUpdateStep = 15;
+    u32 m_lastUpdateTime = 0;
+    u32 m_updateMultiplier = 1;
+    bool m_externalWindow = false;
+    bool m_runInBackground = false;
+    RefPtr<RenderEvent> m_renderEvent;
+    RefPtr<UpdateEvent> m_updateEvent;
+    RefPtr<MouseMoveEvent> m_mouseMoveEvent;
+    array<EventReceiver> m_receivers;
+};
+
+// The process's device. On the first call without one it is made by
+// makeDevice with default parameters. Main thread only.
+DeviceBase* getDevice();
+
+// The process's device, or null; never makes one.
+DeviceBase* getExistingDevice();
+
+// Makes the platform's device and installs it as the process's device; null
+// when it cannot be made. Defined by the platform code; until the platform
+// devices exist it makes a HeadlessDevice.
+DeviceBase* makeDevice(const DeviceCreationParameters& parameters);
+
+// Installs device as the process's device (no reference is taken; the
+// device's destructor uninstalls it). Null uninstalls.
+void setDevice(DeviceBase* device);
+
+} // namespace qe

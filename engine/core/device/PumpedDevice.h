@@ -1,0 +1,63 @@
+#pragma once
+
+// PumpedDevice: the frame loop's run over a platform's message pump. Each
+// run handles one window message or, when none is pending, runs one tick.
+// A platform device derives from it, supplies pumpMessage (and the resize
+// handling) and keeps the window flags up to date from its window messages;
+// the tick rules stay here, free of any platform code.
+
+#include "engine/core/base/Types.h"
+#include "engine/core/device/DeviceBase.h"
+
+namespace qe {
+
+// What one pumpMessage call did.
+enum class PumpResult
+{
+    None,       // no message was pending
+    Dispatched, // one message was taken and handed to the window
+    Quit,       // the quit message was taken: the program is to end
+};
+
+// The window state the loop reads; the platform device writes it.
+struct WindowFlags
+{
+    bool visible = false;       // the window exists and is not minimized
+    bool active = false;        // the window is active
+    bool resizePending = false; // a size message waits for handlePendingResize
+    bool closed = false;        // the window was destroyed: run answers false
+};
+
+class PumpedDevice : public DeviceBase
+{
+public:
+    // The loop's fixed values: milliseconds while inactive, and the lag cap.
+    static constexpr u32 kInactiveInterval = 200;
+    static constexpr u32 kMaximumLag = 200;
+    static constexpr u32 kInactiveSleep = 20;
+    static constexpr u32 kActiveSleep = 1;
+
+    explicit PumpedDevice(const DeviceCreationParameters& parameters, IWallClock* clock = nullptr);
+
+    // One message, or one tick followed by a short sleep; false once the
+    // window is closed or the quit message arrives.
+    bool run() override;
+
+    bool isWindowActive() const override { return m_window.active; }
+
+    const WindowFlags& getWindowFlags() const { return m_window; }
+
+protected:
+    // Takes one message for the thread and hands it to the window: without
+    // waiting when wait is false (None when nothing is pending), else waiting
+    // for the next one.
+    virtual PumpResult pumpMessage(bool wait) = 0;
+
+    // Called by run before each tick; applies a pending resize to the video
+    // driver. Without a video driver there is nothing to resize.
+    virtual void handlePendingResize();
+
+    WindowFlags m_window;
+};
+
+} // namespace qe

@@ -1,0 +1,128 @@
+#pragma once
+
+// The single door to files: read files from the disk and from mounted
+// archives, write and memory files, archive mounting through a list of
+// archive loaders, XML readers and writers over files or paths, unique file
+// names, and three data folders. A name is looked up on disk (relative to the
+// working folder unless absolute) first, then in the archives in mount
+// order. Paths are used as passed: no case folding, no separator changes.
+// Factories hand out files, readers and writers holding one reference.
+
+#include "engine/core/archive/IArchiveOpener.h"
+#include "engine/core/archive/IMountedArchive.h"
+#include "engine/core/base/ReferenceCounted.h"
+#include "engine/core/base/Types.h"
+#include "engine/core/containers/Array.h"
+#include "engine/core/io/IInputFile.h"
+#include "engine/core/io/IOutputFile.h"
+#include "engine/core/text/String.h"
+
+namespace qe {
+
+class RandomGenerator;
+class XmlReader;
+class XmlWriter;
+
+class FileSystem : public virtual ReferenceCounted
+{
+public:
+    // Registers the packed, zip and folder archive loaders, in that order.
+    // makeUniqueFileName draws from random, which must outlive the file
+    // system; with a null generator it always answers an empty name.
+    explicit FileSystem(RandomGenerator* random);
+    ~FileSystem() override;
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    // True when the file opens for reading from disk, or, when asked, when a
+    // mounted archive knows the name.
+    virtual bool fileExists(const stringw& path, bool alsoInArchives);
+
+    virtual bool removeFile(const stringw& path);
+    // Fails when newPath already exists.
+    virtual bool renameFile(const stringw& oldPath, const stringw& newPath);
+
+    // prefix followed by six random digits, a name that does not exist as
+    // folder + "/" + name on disk (an empty folder is the working folder).
+    // Empty when a bounded number of draws all hit existing names.
+    virtual stringw makeUniqueFileName(const stringw& folder, const stringw& prefix);
+
+    // The file from disk, else from the first archive (in mount order) that
+    // opens the name; null when none has it.
+    virtual IInputFile* createReadFile(const stringw& path);
+
+    // A file over the caller's block (see BufferReadFile); null for a null
+    // block.
+    virtual IInputFile* createMemoryReadFile(void* block, s32 size, const stringw& name, bool freesBlock);
+
+    // A new, empty, growable MemoryFile.
+    virtual IOutputFile* createMemoryWriteFile(const stringw& name, s32 chunkSize);
+
+    // A file that writes into the caller's block and never grows it; null for
+    // a null block.
+    virtual IOutputFile* createMemoryWriteFile(void* block, s32 size, const stringw& name, bool freesBlock);
+
+    // A disk file, appended to or created afresh; null when it cannot be
+    // opened.
+    virtual IOutputFile* createWriteFile(const stringw& path, bool append);
+
+    // Mounts file through the first loader that recognises its content; the
+    // caller keeps its own reference. Null (and no log line) for a null
+    // file; null and a log line when no loader takes it. The archive stays
+    // owned by the file system: the pointer carries no reference.
+    virtual IMountedArchive* addArchive(IInputFile* file, const char* password);
+
+    // Mounts path through the loaders that accept its name, else by content
+    // of the file that createReadFile finds. Null and a log line on failure.
+    // The pointer carries no reference.
+    virtual IMountedArchive* addArchive(const stringw& path, const char* password);
+
+    // Takes archive out of the search list. The file system's reference passes
+    // to the caller, who releases it. False (nothing changes, no reference
+    // passes) when it is not mounted.
+    virtual bool removeArchive(IMountedArchive* archive);
+
+    virtual u32 getArchiveCount() const;
+    // Null for an index at or past the count; no reference is added.
+    virtual IMountedArchive* getArchive(u32 index) const;
+
+    // Appends loader after the existing ones and takes over the caller's
+    // reference; a null loader is ignored.
+    virtual void addArchiveLoader(IArchiveOpener* loader);
+
+    // A reader over the whole file; null for a null file.
+    virtual XmlReader* createXmlReader(IInputFile* file);
+    // A reader over the file createReadFile finds; null when none.
+    virtual XmlReader* createXmlReader(const stringw& path);
+
+    // A writer to file (which it references); for a null file, a writer that
+    // writes nothing.
+    virtual XmlWriter* createXmlWriter(IOutputFile* file);
+    // A writer to a new disk file on path; null when it cannot be created.
+    virtual XmlWriter* createXmlWriter(const stringw& path);
+
+    // The data folders; empty when not set.
+    virtual void setUserDataFolder(const stringw& path);
+    virtual stringw getUserDataFolder();
+    virtual void setCommonDataFolder(const stringw& path);
+    virtual stringw getCommonDataFolder();
+    virtual void setCacheFolder(const stringw& path);
+    virtual stringw getCacheFolder();
+
+    // Tries after which makeUniqueFileName gives up.
+    static constexpr u32 kUniqueNameTries = 1000;
+
+private:
+    // The first archive that a loader makes from file, probing by content.
+    IMountedArchive* createArchiveByContent(IInputFile* file, const char* password);
+    void logArchiveFailure(const stringw& name) const;
+
+    RandomGenerator* m_random;
+    array<IArchiveOpener*> m_loaders;
+    array<IMountedArchive*> m_archives;
+    stringw m_userDataFolder;
+    stringw m_commonDataFolder;
+    stringw m_cacheFolder;
+};
+
+} // namespace qe

@@ -1,0 +1,53 @@
+#pragma once
+
+// A growable file in memory, readable and writable through one object. Its
+// bytes live in separately allocated chunks of a fixed size; byte p lies in
+// chunk p / chunkSize at offset p % chunkSize. Writing can continue only at
+// or before the current end, since seeks past the end are refused.
+
+#include "engine/core/containers/Array.h"
+#include "engine/core/io/IInputFile.h"
+#include "engine/core/io/IOutputFile.h"
+
+namespace qe {
+
+class MemoryFile : public IInputFile, public IOutputFile
+{
+public:
+    // Empty, without chunks. A chunk size below 1 is taken as 1.
+    MemoryFile(const stringw& name, s32 chunkSize);
+    ~MemoryFile() override;
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    // Copies count bytes in at the position and advances it; the size grows
+    // to the position. Returns count, or 0 when a chunk cannot be allocated
+    // (chunks allocated before the failure are kept) or the file would
+    // exceed the s32 range.
+    s32 write(const void* buffer, s32 count) override;
+
+    s32 read(void* buffer, s32 count) override;
+
+    // Targets from 0 to the size succeed; others fail and keep the position.
+    bool seek(s32 position, bool relative = false) override;
+
+    s32 getSize() const override { return m_size; }
+    s32 getPosition() const override { return m_position; }
+    const stringw& getFileName() const override { return m_name; }
+
+    s32 getChunkSize() const { return m_chunkSize; }
+    u32 getChunkCount() const { return m_chunks.size(); }
+
+protected:
+    // One chunk of getChunkSize() bytes, or null when memory is short.
+    virtual u8* allocateChunk();
+
+private:
+    stringw m_name;
+    s32 m_chunkSize;
+    array<u8*> m_chunks;
+    s32 m_size = 0;
+    s32 m_position = 0;
+};
+
+} // namespace qe

@@ -1,0 +1,151 @@
+#pragma once
+
+// The events of controls (category Node, kind 8). The odd-numbered ones are
+// notifications for listeners and game code (pressed, released, hovered,
+// focused, clicked, activated); the even-numbered ones coordinate the
+// controls of one tree and are handled by ControlNode's message map. Each
+// notification is also of the kind of its coordinating event (57 is a kind
+// of 56, 67 of 66 ...). Ids 52, 54 and 64 are kinds only: no engine event
+// has them as its own id.
+//
+// Two layouts: ControlEvent {prev, node} and ControlTargetEvent {node}.
+// Neither counts the nodes it names; they live while the event is delivered.
+
+#include "engine/core/base/Types.h"
+#include "engine/scene/events/NodeEvents.h"
+
+namespace qe {
+
+class BaseNode;
+
+namespace ControlEventKind {
+inline constexpr u32 PressRequest = 52;  // ControlPressedEvent
+inline constexpr u32 UnpressOthers = 54; // ControlReleasedEvent
+inline constexpr u32 Click = 64;         // ControlClickedEvent
+} // namespace ControlEventKind
+
+// Layout of the events that name the control losing something (prev) and the
+// one gaining it (node).
+class ControlEvent : public NodeEvent
+{
+public:
+    explicit ControlEvent(BaseNode* prev = nullptr, BaseNode* node = nullptr) : prev(prev), node(node) {}
+
+    BaseNode* prev;
+    BaseNode* node;
+};
+
+// Layout of the events that name one control.
+class ControlTargetEvent : public NodeEvent
+{
+public:
+    explicit ControlTargetEvent(BaseNode* node = nullptr) : node(node) {}
+
+    BaseNode* node;
+};
+
+// Adds the abstract kind Kind to a layout: isKindOf answers it besides the
+// layout's own kinds.
+template <u32 Kind, typename Base>
+class ControlEventOfKind : public Base
+{
+public:
+    using Base::Base;
+
+    bool isKindOf(u32 id) const override { return id == Kind || Base::isKindOf(id); }
+};
+
+// {null, control}: the control became pressed.
+class ControlPressedEvent : public EventImpl<53, ControlEventOfKind<ControlEventKind::PressRequest, ControlEvent>>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {control, null}: the control is no longer pressed.
+class ControlReleasedEvent
+    : public EventImpl<55, ControlEventOfKind<ControlEventKind::UnpressOthers, ControlEvent>>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {null, hovered node}: climbs from a newly hovered control to its ancestors.
+class ChildHoveredEvent : public EventImpl<56, ControlEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {null, control}: the control became hovered.
+class ControlHoveredEvent : public EventImpl<57, ChildHoveredEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {null, hovered descendant}: the other children lose the hover.
+class UnhoverOthersEvent : public EventImpl<58, ControlEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {control, null}: the control is no longer hovered.
+class ControlUnhoveredEvent : public EventImpl<59, UnhoverOthersEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {null, focused node}: climbs from a newly focused control to its
+// ancestors; {null, null} offers the focus to a default child.
+class FocusRequestEvent : public EventImpl<60, ControlEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {null, control}: the control took the focus.
+class ControlFocusedEvent : public EventImpl<61, FocusRequestEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {null, focused descendant}: the other children lose the focus.
+class UnfocusOthersEvent : public EventImpl<62, ControlEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {control, null}: the control lost the focus.
+class ControlUnfocusedEvent : public EventImpl<63, UnfocusOthersEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {control}: the control was clicked; its "Press" state starts now.
+class ControlClickedEvent : public EventImpl<65, ControlEventOfKind<ControlEventKind::Click, ControlTargetEvent>>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {control}: the "Press" state of a click has played.
+class ControlPressDoneEvent : public EventImpl<66, ControlTargetEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+// {control}: the click is complete; game code acts on this one.
+class ControlActivatedEvent : public EventImpl<67, ControlPressDoneEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
+} // namespace qe

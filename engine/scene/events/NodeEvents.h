@@ -1,0 +1,145 @@
+#pragma once
+
+// The events that scene nodes, their states and animators exchange (category
+// Node, kind 8). Every node event answers isKindOf for its own id, 8 and 0.
+// The node-state notifications share the NodeStateEvent layout {node, state
+// name} and differ only in type id, the state's own reports share the
+// StateEvent layout {state, started name}.
+
+#include "engine/core/base/Types.h"
+#include "engine/core/events/Event.h"
+#include "engine/core/text/NameId.h"
+
+namespace qe {
+
+class Animator;
+class BaseNode;
+class SceneManager;
+class State;
+class TemplateCollectionNode;
+
+// Family base of the events between scene nodes.
+class NodeEvent : public Event
+{
+public:
+    NodeEvent() : Event(EventCategory::Node) {}
+
+    bool isKindOf(u32 id) const override { return id == EventKind::Node || Event::isKindOf(id); }
+};
+
+// A scene was put under a scene manager.
+class SceneAttachedEvent : public EventImpl<42, NodeEvent>
+{
+public:
+    explicit SceneAttachedEvent(SceneManager* sceneManager = nullptr) : sceneManager(sceneManager) {}
+
+    SceneManager* sceneManager;
+};
+
+// The scene manager's template collection changed.
+class ObjectTemplateEvent : public EventImpl<43, NodeEvent>
+{
+public:
+    explicit ObjectTemplateEvent(TemplateCollectionNode* templates = nullptr) : templates(templates) {}
+
+    TemplateCollectionNode* templates;
+};
+
+// The localisation dictionary was switched.
+class DictionaryChangedEvent : public EventImpl<44, NodeEvent>
+{
+public:
+    u32 reserved = 0; // always 0
+};
+
+// An animator ended or completed a loop.
+class AnimatorFinishedEvent : public EventImpl<75, NodeEvent>
+{
+public:
+    AnimatorFinishedEvent(Animator* animator = nullptr, s32 time = 0, bool looped = false)
+        : animator(animator), time(time), looped(looped)
+    {
+    }
+
+    Animator* animator;
+    s32 time;    // milliseconds into the current frame when sent
+    bool looped;
+};
+
+// Layout of a state's reports to its node.
+class StateEvent : public NodeEvent
+{
+public:
+    StateEvent(State* state, NameId stateName) : state(state), stateName(stateName) {}
+
+    State* state;
+    NameId stateName; // the name the state was started under
+};
+
+// A state started.
+class StateStartedEvent : public EventImpl<76, StateEvent>
+{
+public:
+    explicit StateStartedEvent(State* state = nullptr, NameId stateName = NameId()) : EventImpl(state, stateName) {}
+};
+
+// A state's main animators are done, or it was stopped while they ran.
+class StateAnimatorsDoneEvent : public EventImpl<77, StateEvent>
+{
+public:
+    explicit StateAnimatorsDoneEvent(State* state = nullptr, NameId stateName = NameId(), bool stopped = false)
+        : EventImpl(state, stateName), stopped(stopped)
+    {
+    }
+
+    bool stopped; // true when the report comes from stopping the state
+};
+
+// Layout of the notifications about a node's states.
+class NodeStateEvent : public NodeEvent
+{
+public:
+    NodeStateEvent(BaseNode* node, NameId stateName) : node(node), stateName(stateName) {}
+
+    BaseNode* node;
+    NameId stateName;
+};
+
+// A node was asked for a state it does not have.
+class StateNotFoundEvent : public EventImpl<78, NodeStateEvent>
+{
+public:
+    explicit StateNotFoundEvent(BaseNode* node = nullptr, NameId stateName = NameId()) : EventImpl(node, stateName) {}
+};
+
+// A node's state ended (or the node had no such state).
+class NodeStateFinishedEvent : public EventImpl<80, NodeStateEvent>
+{
+public:
+    explicit NodeStateFinishedEvent(BaseNode* node = nullptr, NameId stateName = NameId())
+        : EventImpl(node, stateName)
+    {
+    }
+};
+
+// A node set a state on its children.
+class ChildrenStateStartedEvent : public EventImpl<82, NodeStateEvent>
+{
+public:
+    explicit ChildrenStateStartedEvent(BaseNode* node = nullptr, NameId stateName = NameId())
+        : EventImpl(node, stateName)
+    {
+    }
+};
+
+// All children of a node finished the state it set on them.
+class ChildrenStateFinishedEvent : public EventImpl<84, NodeStateEvent>
+{
+public:
+    explicit ChildrenStateFinishedEvent(BaseNode* node = nullptr, NameId stateName = NameId())
+        : EventImpl(node, stateName)
+    {
+    }
+};
+
+} // namespace qe

@@ -1,0 +1,57 @@
+#include "engine/scene/nodes/NodeFactory.h"
+
+#include "engine/core/system/EngineServices.h"
+#include "engine/scene/nodes/BaseNode.h"
+#include "engine/scene/nodes/ControlNode.h"
+#include "engine/scene/nodes/SceneNode.h"
+
+namespace qe {
+
+NodeFactory::NodeFactory()
+{
+    // The framework's own classes; the standard node library registers its
+    // classes itself.
+    registerNodeClass<BaseNode>();
+    registerNodeClass<ControlNode>();
+    registerNodeClass<SceneNode>();
+}
+
+NodeFactory::~NodeFactory() = default;
+
+bool NodeFactory::registerClass(const stringw& name, NodeCreator creator)
+{
+    if (!creator)
+        return false;
+    return m_nodeClasses.insertUnique(name, creator).inserted;
+}
+
+bool NodeFactory::registerAnimator(const stringw& name, AnimatorCreator creator)
+{
+    if (!creator)
+        return false;
+    return m_animatorKinds.insertUnique(name, creator).inserted;
+}
+
+BaseNode* NodeFactory::createNode(const stringw& name, const ContentKey& key) const
+{
+    const NodeCreator* creator = m_nodeClasses.findValue(name);
+    return creator ? (*creator)(key) : nullptr;
+}
+
+Animator* NodeFactory::createAnimator(const stringw& name) const
+{
+    const AnimatorCreator* creator = m_animatorKinds.findValue(name);
+    return creator ? (*creator)() : nullptr;
+}
+
+NodeFactory* EngineServices::getNodeFactory()
+{
+    return made(m_nodeFactory);
+}
+
+NodeFactory& getNodeFactory()
+{
+    return *EngineServices::instance()->getNodeFactory();
+}
+
+} // namespace qe

@@ -1,0 +1,42 @@
+#include "engine/scene/nodes/SceneFile.h"
+
+#include "engine/core/content/ContentKey.h"
+
+namespace qe {
+
+namespace {
+
+// Plain pointers, constant-initialised: usable from static initialisers.
+ContentLoaderResolver g_contentLoaderResolver = nullptr;
+StateCreator g_stateCreator = nullptr;
+
+} // namespace
+
+ContentLoaderResolver setContentLoaderResolver(ContentLoaderResolver resolver)
+{
+    const ContentLoaderResolver previous = g_contentLoaderResolver;
+    g_contentLoaderResolver = resolver;
+    return previous;
+}
+
+IContentLoader* getContentLoader(const ContentKey& key)
+{
+    CContentManager* manager = key.getContentManager();
+    if (!manager || !g_contentLoaderResolver)
+        return nullptr;
+    return g_contentLoaderResolver(manager);
+}
+
+StateCreator setStateCreator(StateCreator creator)
+{
+    const StateCreator previous = g_stateCreator;
+    g_stateCreator = creator;
+    return previous;
+}
+
+StateCreator getStateCreator()
+{
+    return g_stateCreator;
+}
+
+} // namespace qe

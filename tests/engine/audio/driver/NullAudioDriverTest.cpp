@@ -1,0 +1,37 @@
+#include "engine/audio/driver/NullAudioDriver.h"
+
+#include "engine/core/events/DeviceEvents.h"
+#include "engine/core/io/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace qe {
+namespace {
+
+TEST(NullAudioDriver, NameCategoriesAndNoSounds)
+{
+    FileSystem* fileSystem = new FileSystem(nullptr);
+    AudioCreationParameters parameters;
+    parameters.updateThread = true;
+    NullAudioDriver* driver = new NullAudioDriver(parameters, fileSystem);
+    EXPECT_EQ(fileSystem->getReferenceCount(), 2);
+    EXPECT_EQ(driver->getFileSystem(), fileSystem);
+
+    EXPECT_EQ(driver->getName(), stringw("Null audio device"));
+    EXPECT_EQ(driver->getDriverType(), 0u);
+    EXPECT_TRUE(driver->getParameters().updateThread);
+    EXPECT_EQ(driver->getCategoryMask(), EventCategory::Driver | EventCategory::System);
+    EXPECT_EQ(driver->createSound(nullptr, ContentKey()), nullptr);
+
+    // The update event reaches the driver but is never handled by it.
+    UpdateEvent* update = new UpdateEvent(16);
+    EXPECT_FALSE(driver->onEvent(update));
+    update->release();
+
+    driver->release();
+    EXPECT_EQ(fileSystem->getReferenceCount(), 1);
+    fileSystem->release();
+}
+
+} // namespace
+} // namespace qe

@@ -1,0 +1,655 @@
+#include "engine/core/device/DeviceBase.h"
+
+#include "engine/audio/driver/AudioDriver.h"
+#include "engine/core/device/DisplayModeList.h"
+#include "engine/core/device/HeadlessDevice.h"
+#include "engine/core/events/Scheduler.h"
+#include "engine/core/io/FileSystem.h"
+#include "engine/core/system/Timer.h"
+#include "engine/scene/properties/Properties.h"
+#include "tests/support/DeviceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qe {
+namespace {
+
+using testing_support::LogCapture;
+using testing_support::ManualClock;
+using testing_support::NamedReceiver;
+
+// A device that opens the protected service slots to the tests.
+class TestDevice : public DeviceBase
+{
+public:
+    explicit TestDevice(ManualClock* clock, const DeviceCreationParameters& parameters = DeviceCreationParameters())
+        : DeviceBase(parameters, clock)
+    {
+    }
+
+    using DeviceBase::applyAudioSettings;
+    using DeviceBase::createAudioDriver;
+    using DeviceBase::createSharedServices;
+    using DeviceBase::installAudioDriver;
+    using DeviceBase::setDisplayModes;
+    using DeviceBase::setFileSystem;
+    using DeviceBase::setSettings;
+    using DeviceBase::setTimer;
+};
+
+// Releases the device at the end of a test.
+struct DeviceDeleter
+{
+    void operator()(DeviceBase* device) const { device->release(); }
+};
+using DeviceHolder = std::unique_ptr<TestDevice, DeviceDeleter>;
+
+class DeviceBaseTest : public testing::Test
+{
+protected:
+    ManualClock clock;
+    DeviceHolder device{new TestDevice(&clock)};
+    std::vector<std::string> log;
+
+    std::string joinedLog() const
+    {
+        std::string joined;
+        for (const std::string& entry : log)
+            joined += entry + ' ';
+        return joined;
+    }
+};
+
+TEST(DeviceCreationParameters, DefaultsAndVideoPartCopy)
+{
+    const DeviceCreationParameters defaults;
+    EXPECT_EQ(defaults.driverType, 0u);
+    EXPECT_EQ(defaults.width, 800);
+    EXPECT_EQ(defaults.height, 600);
+    EXPECT_EQ(defaults.colorBits, 16u);
+    EXPECT_EQ(defaults.depthBits, 16);
+    EXPECT_FALSE(defaults.fullscreen);
+    EXPECT_FALSE(defaults.resizable);
+    EXPECT_FALSE(defaults.stencilBuffer);
+    EXPECT_FALSE(defaults.verticalSync);
+    EXPECT_EQ(defaults.antiAliasing, 0);
+    EXPECT_FALSE(defaults.desktopResolution);
+    const u8 flags[6] = {0, 1, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(defaults.reservedDriverFlags[i], flags[i]) << i;
+    EXPECT_EQ(defaults.window, nullptr);
+    EXPECT_EQ(defaults.audioDriverType, 0u);
+    EXPECT_FALSE(defaults.audioUpdateThread);
+    EXPECT_STREQ(defaults.getEngineVersion(), "0.9.5");
+
+    DeviceCreationParameters target;
+    target.audioDriverType = 1;
+    target.audioUpdateThread = true;
+    DeviceCreationParameters source;
+    source.driverType = 3;
+    source.width = 1024;
+    source.fullscreen = true;
+    source.audioDriverType = 0;
+    source.audioUpdateThread = false;
+    target.copyVideoPart(source);
+    EXPECT_EQ(target.driverType, 3u);
+    EXPECT_EQ(target.width, 1024);
+    EXPECT_TRUE(target.fullscreen);
+    EXPECT_EQ(target.audioDriverType, 1u);
+    EXPECT_TRUE(target.audioUpdateThread);
+}
+
+TEST(DisplayModeList, ModesStayAscendingWithoutDuplicates)
+{
+    DisplayModeList* modes = new DisplayModeList;
+    const DisplayMode added[] = {{1024, 768, 32}, {800, 600, 16}, {1024, 768, 16}, {800, 600, 16},
+                                 {1024, 600, 32}, {640, 480, 32}, {1024, 768, 32}, {1280, 720, 32}};
+    const bool fresh[] = {true, true, true, false, true, true, false, true};
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_EQ(modes->addMode(added[i]), fresh[i]) << i;
+    const DisplayMode expected[] = {{640, 480, 32}, {800, 600, 16}, {1024, 600, 32}, {1024, 768, 16},
+                                    {1024, 768, 32}, {1280, 720, 32}};
+    ASSERT_EQ(modes->getModes().size(), 6u);
+    for (u32 i = 0; i < 6; ++i)
+        EXPECT_TRUE(modes->getModes()[i] == expected[i]) << i;
+    modes->release();
+}
+
+TEST_F(DeviceBaseTest, ConstructionDefaults)
+{
+    EXPECT_EQ(device->getCategoryMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(device->getMinUpdateInterval(), 5u);
+    EXPECT_EQ(device->getMaxUpdateStep(), 15u);
+    EXPECT_EQ(device->getLastUpdateTime(), 0u);
+    EXPECT_EQ(device->getUpdateMultiplier(), 1u);
+    EXPECT_FALSE(device->isExternalWindow());
+    EXPECT_FALSE(device->getRunInBackground());
+    EXPECT_TRUE(device->getEventReceivers().empty());
+    EXPECT_TRUE(device->getEventReceivers().isSorted());
+
+    ASSERT_NE(device->getTimer(), nullptr);
+    EXPECT_FALSE(device->getTimer()->isStopped());
+    ASSERT_NE(device->getDisplayModes(), nullptr);
+    EXPECT_TRUE(device->getDisplayModes()->getModes().empty());
+    ASSERT_NE(device->getSettings(), nullptr);
+
+    EXPECT_EQ(device->getFileSystem(), nullptr);
+    EXPECT_EQ(device->getCursorControl(), nullptr);
+    EXPECT_EQ(device->getSystemInfo(), nullptr);
+    EXPECT_EQ(device->getContentProcessorsManager(), nullptr);
+    EXPECT_EQ(device->getVideoDriver(), nullptr);
+    EXPECT_EQ(device->getSoundManager(), nullptr);
+    EXPECT_EQ(device->getAudioDriver(), nullptr);
+    EXPECT_EQ(device->getProfileManager(), nullptr);
+}
+
+TEST_F(DeviceBaseTest, SettingsHoldTheIdentityDefaults)
+{
+    Properties* settings = device->getSettings();
+    EXPECT_EQ(settings->getCount(), 3u);
+    const char* names[] = {"PublisherName", "TitleName", "TitleCaption"};
+    const char16_t* values[] = {u"VQM", u"VQM Title", u"VQM Title"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(settings->get(string(names[i]))) << names[i];
+        EXPECT_EQ(settings->getStringW(string(names[i]), stringw("absent")), stringw(values[i])) << names[i];
+    }
+}
+
+TEST_F(DeviceBaseTest, BaseOperationsDoNothing)
+{
+    EXPECT_FALSE(device->run());
+    EXPECT_FALSE(device->setVideoSettings(DeviceCreationParameters()));
+    EXPECT_FALSE(device->setAudioSettings(0, false));
+    EXPECT_FALSE(device->isWindowActive());
+    EXPECT_FALSE(device->isWindowMinimized());
+    EXPECT_FALSE(device->isFullscreen());
+    EXPECT_FALSE(device->openURL(stringw("http://example.invalid/")));
+    EXPECT_FALSE(device->setGammaRamp(1.0f, 1.0f, 1.0f, 0.0f, 0.0f));
+    f32 red = 5.0f, green = 5.0f, blue = 5.0f, brightness = 5.0f, contrast = 5.0f;
+    EXPECT_FALSE(device->getGammaRamp(red, green, blue, brightness, contrast));
+    EXPECT_EQ(device->createContentManager(), nullptr);
+    EXPECT_EQ(device->createSceneManager(), nullptr);
+
+    ManualClock otherClock;
+    DeviceCreationParameters fullscreen;
+    fullscreen.fullscreen = true;
+    DeviceHolder other(new TestDevice(&otherClock, fullscreen));
+    EXPECT_TRUE(other->isFullscreen());
+}
+
+TEST_F(DeviceBaseTest, CreateSchedulerGivesAnUnregisteredSchedulerWithOneReference)
+{
+    Scheduler* first = device->createScheduler();
+    Scheduler* second = device->createScheduler();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->getReferenceCount(), 1);
+    EXPECT_FALSE(device->isEventReceiver(first));
+    first->release();
+    second->release();
+}
+
+TEST(DeviceBaseLog, ConstructionLogsTheEngineVersion)
+{
+    LogCapture capture;
+    ManualClock clock;
+    DeviceHolder device(new TestDevice(&clock));
+    EXPECT_EQ(capture.text, "INF: VQM Game Engine version 0.9.5\r\n");
+
+    capture.text.clear();
+    device->closeDevice();
+    EXPECT_EQ(capture.text, "INF: closeDevice() was called\r\n");
+}
+
+TEST_F(DeviceBaseTest, ZeroIntervalAndStepAreStoredAsOne)
+{
+    struct Case
+    {
+        u32 given;
+        u32 stored;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {10, 10}, {200, 200}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const Case& c : cases) {
+        device->setMinUpdateInterval(c.given);
+        device->setMaxUpdateStep(c.given);
+        EXPECT_EQ(device->getMinUpdateInterval(), c.stored) << c.given;
+        EXPECT_EQ(device->getMaxUpdateStep(), c.stored) << c.given;
+    }
+}
+
+// Priorities in the order of addition, and the names in the order of delivery
+// that the 1-based heap sort leaves (receivers are named A, B, C ... in the
+// order of addition). Equal priorities are not kept in addition order.
+TEST_F(DeviceBaseTest, ReceiversAreDeliveredInHeapSortedPriorityOrder)
+{
+    struct Case
+    {
+        std::vector<s32> priorities;
+        const char* delivered;
+    };
+    const Case cases[] = {
+        {{2, -1, 0, 1}, "B C D A "},
+        {{5}, "A "},
+        {{5, 5}, "B A "},
+        {{0, 0, 0}, "A C B "},
+        {{0, 0, 0, 0}, "C B D A "},
+        {{0, 0, 0, 0, 0}, "B D A E C "},
+        {{1, 0, 1, 0, 1}, "B D A E C "},
+        {{1000, 2, 2, 1, 0, -1, 2}, "F E D G B C A "},
+    };
+    for (const Case& c : cases) {
+        ManualClock otherClock;
+        DeviceHolder fresh(new TestDevice(&otherClock));
+        log.clear();
+        std::vector<std::unique_ptr<NamedReceiver>> receivers;
+        for (size_t i = 0; i < c.priorities.size(); ++i) {
+            receivers.push_back(std::make_unique<NamedReceiver>(std::string(1, static_cast<char>('A' + i)), &log));
+            EXPECT_TRUE(fresh->addEventReceiver(receivers.back().get(), c.priorities[i]));
+        }
+        EXPECT_EQ(fresh->getEventReceivers().size(), c.priorities.size());
+        if (c.priorities.size() >= 2) {
+            EXPECT_TRUE(fresh->getEventReceivers().isSorted());
+        }
+        RefPtr<RenderEvent> event = RefPtr<RenderEvent>::adopt(new RenderEvent);
+        EXPECT_FALSE(fresh->postEvent(event.get()));
+        EXPECT_EQ(joinedLog(), c.delivered);
+        for (u32 i = 1; i < fresh->getEventReceivers().size(); ++i)
+            EXPECT_LE(fresh->getEventReceivers()[i - 1].priority, fresh->getEventReceivers()[i].priority);
+    }
+}
+
+TEST_F(DeviceBaseTest, OnlyReceiversSharingACategoryBitGetTheEvent)
+{
+    NamedReceiver system("system", &log, EventCategory::System);
+    NamedReceiver input("input", &log, EventCategory::Mouse | EventCategory::Keyboard);
+    NamedReceiver none("none", &log, 0);
+    device->addEventReceiver(&system, 0);
+    device->addEventReceiver(&input, 1);
+    device->addEventReceiver(&none, 2);
+
+    struct Case
+    {
+        RefPtr<Event> event;
+        const char* delivered;
+    };
+    const Case cases[] = {
+        {RefPtr<Event>(makeRef<UpdateEvent>(10)), "system "},
+        {RefPtr<Event>::adopt(new RenderEvent), "system "},
+        {RefPtr<Event>(makeRef<MouseMoveEvent>(1, 2)), "input "},
+        {RefPtr<Event>(makeRef<MouseLeftDownEvent>(1, 2)), "input "},
+        {RefPtr<Event>(makeRef<KeyDownEvent>(u'a', 65)), "input "},
+        {RefPtr<Event>::adopt(new VideoDriverRemovedEvent), ""},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        device->postEvent(c.event.get());
+        EXPECT_EQ(joinedLog(), c.delivered) << c.event->getTypeId();
+    }
+}
+
+TEST_F(DeviceBaseTest, DeliveryStopsAtTheFirstReceiverThatHandlesTheEvent)
+{
+    NamedReceiver first("first", &log);
+    NamedReceiver handler("handler", &log);
+    NamedReceiver late("late", &log);
+    handler.handled = true;
+    device->addEventReceiver(&late, 3);
+    device->addEventReceiver(&handler, 2);
+    device->addEventReceiver(&first, 1);
+
+    RefPtr<RenderEvent> event = RefPtr<RenderEvent>::adopt(new RenderEvent);
+    EXPECT_TRUE(device->postEvent(event.get()));
+    EXPECT_EQ(joinedLog(), "first handler ");
+    // The same through the listener interface.
+    log.clear();
+    EXPECT_TRUE(device->dispatch(EventRoute::Broadcast, event.get()));
+    EXPECT_EQ(joinedLog(), "first handler ");
+    // Direct reaches only the device's own onEvent, which handles nothing.
+    log.clear();
+    EXPECT_FALSE(device->dispatch(EventRoute::Direct, event.get()));
+    EXPECT_EQ(joinedLog(), "");
+}
+
+TEST_F(DeviceBaseTest, ReceiversChangedDuringADelivery)
+{
+    NamedReceiver changer("changer", &log);
+    NamedReceiver removed("removed", &log);
+    NamedReceiver readded("readded", &log);
+    NamedReceiver added("added", &log);
+    NamedReceiver last("last", &log);
+    device->addEventReceiver(&changer, 0);
+    device->addEventReceiver(&removed, 1);
+    device->addEventReceiver(&readded, 2);
+    device->addEventReceiver(&last, 3);
+
+    bool once = true;
+    changer.action = [&](Event*) {
+        if (!once)
+            return;
+        once = false;
+        device->removeEventReceiver(&removed);
+        device->removeEventReceiver(&readded);
+        EXPECT_TRUE(device->addEventReceiver(&readded, 5));
+        EXPECT_TRUE(device->addEventReceiver(&added, -10));
+    };
+
+    RefPtr<RenderEvent> event = RefPtr<RenderEvent>::adopt(new RenderEvent);
+    device->postEvent(event.get());
+    // The walk keeps the order it started with: readded at its old place.
+    EXPECT_EQ(joinedLog(), "changer readded last ");
+
+    log.clear();
+    device->postEvent(event.get());
+    EXPECT_EQ(joinedLog(), "added changer last readded ");
+}
+
+TEST_F(DeviceBaseTest, AReceiverThatRemovesItselfIsNotCalledAgain)
+{
+    NamedReceiver self("self", &log);
+    NamedReceiver other("other", &log);
+    self.action = [&](Event*) { device->removeEventReceiver(&self); };
+    device->addEventReceiver(&self, 0);
+    device->addEventReceiver(&other, 1);
+    RefPtr<RenderEvent> event = RefPtr<RenderEvent>::adopt(new RenderEvent);
+    device->postEvent(event.get());
+    device->postEvent(event.get());
+    EXPECT_EQ(joinedLog(), "self other other ");
+}
+
+TEST_F(DeviceBaseTest, AReceiverMayPostAnotherEventDuringADelivery)
+{
+    NamedReceiver poster("poster", &log);
+    NamedReceiver listener("listener", &log);
+    RefPtr<UpdateEvent> inner = makeRef<UpdateEvent>(1);
+    poster.action = [&](Event* event) {
+        if (event->getTypeId() == RenderEvent::kTypeId) {
+            log.push_back("(");
+            device->postEvent(inner.get());
+            log.push_back(")");
+        }
+    };
+    device->addEventReceiver(&poster, 0);
+    device->addEventReceiver(&listener, 1);
+    RefPtr<RenderEvent> outer = RefPtr<RenderEvent>::adopt(new RenderEvent);
+    device->postEvent(outer.get());
+    EXPECT_EQ(joinedLog(), "poster ( poster listener ) listener ");
+}
+
+// More receivers than fit in the delivery's stack copy.
+TEST_F(DeviceBaseTest, ManyReceiversAreDeliveredInOrderToo)
+{
+    constexpr int kCount = 70;
+    std::vector<std::unique_ptr<NamedReceiver>> receivers;
+    for (int i = 0; i < kCount; ++i)
+        receivers.push_back(std::make_unique<NamedReceiver>(std::to_string(i), &log));
+    // Added in a scrambled order with distinct priorities equal to the names.
+    for (int i = 0; i < kCount; ++i) {
+        const int index = (i * 37) % kCount;
+        ASSERT_TRUE(device->addEventReceiver(receivers[index].get(), index));
+    }
+    receivers[10]->action = [&](Event*) { device->removeEventReceiver(receivers[50].get()); };
+
+    RefPtr<RenderEvent> event = RefPtr<RenderEvent>::adopt(new RenderEvent);
+    device->postEvent(event.get());
+    std::string expected;
+    for (int i = 0; i < kCount; ++i)
+        if (i != 50)
+            expected += std::to_string(i) + ' ';
+    EXPECT_EQ(joinedLog(), expected);
+}
+
+TEST_F(DeviceBaseTest, NullAndDuplicateReceiversAreRefused)
+{
+    NamedReceiver receiver("receiver", &log);
+    EXPECT_FALSE(device->addEventReceiver(nullptr, 0));
+    EXPECT_TRUE(device->getEventReceivers().empty());
+    EXPECT_TRUE(device->addEventReceiver(&receiver, 3));
+    EXPECT_FALSE(device->addEventReceiver(&receiver, 3));
+    EXPECT_FALSE(device->addEventReceiver(&receiver, -7));
+    ASSERT_EQ(device->getEventReceivers().size(), 1u);
+    EXPECT_EQ(device->getEventReceivers()[0].priority, 3);
+
+    RefPtr<RenderEvent> event = RefPtr<RenderEvent>::adopt(new RenderEvent);
+    device->postEvent(event.get());
+    EXPECT_EQ(joinedLog(), "receiver ");
+}
+
+TEST_F(DeviceBaseTest, RemovingKeepsTheOrderOfTheOthers)
+{
+    NamedReceiver a("a", &log), b("b", &log), c("c", &log), d("d", &log), stranger("stranger", &log);
+    device->addEventReceiver(&a, 0);
+    device->addEventReceiver(&b, 1);
+    device->addEventReceiver(&c, 2);
+    device->addEventReceiver(&d, 3);
+    const array<EventReceiver> before = device->getEventReceivers();
+
+    device->removeEventReceiver(&stranger);
+    device->removeEventReceiver(nullptr);
+    EXPECT_TRUE(device->getEventReceivers() == before);
+
+    device->removeEventReceiver(&b);
+    ASSERT_EQ(device->getEventReceivers().size(), 3u);
+    EXPECT_EQ(device->getEventReceivers()[0].listener, &a);
+    EXPECT_EQ(device->getEventReceivers()[1].listener, &c);
+    EXPECT_EQ(device->getEventReceivers()[2].listener, &d);
+    EXPECT_FALSE(device->isEventReceiver(&b));
+
+    // Removed receivers can come back.
+    EXPECT_TRUE(device->addEventReceiver(&b, 1));
+    EXPECT_EQ(device->getEventReceivers().size(), 4u);
+}
+
+// Objects that note their destruction in a shared list.
+std::vector<std::string>* g_destructions = nullptr;
+
+void noteDestruction(const char* name)
+{
+    if (g_destructions)
+        g_destructions->push_back(name);
+}
+
+class SpyAudioDriver : public AudioDriver
+{
+public:
+    SpyAudioDriver() : AudioDriver(AudioCreationParameters(), nullptr) {}
+    ~SpyAudioDriver() override { noteDestruction("audio driver"); }
+    stringw getName() const override { return stringw("Spy audio"); }
+};
+
+class SpyFileSystem : public FileSystem
+{
+public:
+    SpyFileSystem() : FileSystem(nullptr) {}
+    ~SpyFileSystem() override { noteDestruction("file system"); }
+};
+
+class SpyDisplayModes : public DisplayModeList
+{
+public:
+    ~SpyDisplayModes() override { noteDestruction("display modes"); }
+};
+
+class SpyTimer : public Timer
+{
+public:
+    explicit SpyTimer(IWallClock* clock) : Timer(clock) {}
+    ~SpyTimer() override { noteDestruction("timer"); }
+};
+
+class SpySettings : public Properties
+{
+public:
+    SpySettings() : Properties(nullptr) {}
+    ~SpySettings() override { noteDestruction("settings"); }
+};
+
+template <typename T>
+void install(T* object, void (TestDevice::*setter)(T*), TestDevice& device)
+{
+    (device.*setter)(object);
+    object->release();
+}
+
+TEST(DeviceBaseDestruction, ServicesAreReleasedInOrderAndTheGlobalDeviceIsCleared)
+{
+    std::vector<std::string> destructions;
+    g_destructions = &destructions;
+    ManualClock clock;
+    TestDevice* device = new TestDevice(&clock);
+    // Installed in an order different from the release order.
+    install<DisplayModeList>(new SpyDisplayModes, &TestDevice::setDisplayModes, *device);
+    install<Properties>(new SpySettings, &TestDevice::setSettings, *device);
+    install<Timer>(new SpyTimer(&clock), &TestDevice::setTimer, *device);
+    install<FileSystem>(new SpyFileSystem, &TestDevice::setFileSystem, *device);
+    SpyAudioDriver* audio = new SpyAudioDriver;
+    device->installAudioDriver(audio);
+    audio->release();
+    EXPECT_TRUE(device->isEventReceiver(audio));
+    EXPECT_TRUE(destructions.empty());
+
+    DeviceBase* previous = getExistingDevice();
+    setDevice(device);
+    EXPECT_EQ(getExistingDevice(), device);
+    device->release();
+    g_destructions = nullptr;
+
+    const std::vector<std::string> expected = {"audio driver", "file system", "display modes", "timer", "settings"};
+    EXPECT_EQ(destructions, expected);
+    EXPECT_EQ(getExistingDevice(), nullptr);
+    setDevice(previous);
+}
+
+TEST(DeviceBaseDestruction, AnotherDeviceLeavesTheGlobalDeviceAlone)
+{
+    ManualClock clock;
+    DeviceBase* previous = getExistingDevice();
+    DeviceHolder global(new TestDevice(&clock));
+    setDevice(global.get());
+    {
+        DeviceHolder other(new TestDevice(&clock));
+    }
+    EXPECT_EQ(getExistingDevice(), global.get());
+    setDevice(previous);
+}
+
+TEST(DeviceSingleton, GetDeviceMakesAHeadlessDeviceOnce)
+{
+    DeviceBase* previous = getExistingDevice();
+    setDevice(nullptr);
+    DeviceBase* device = getDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(getExistingDevice(), device);
+    EXPECT_EQ(getDevice(), device);
+    // Default parameters: the null audio driver, no video driver.
+    EXPECT_EQ(device->getCreationParameters().driverType, 0u);
+    EXPECT_NE(device->getAudioDriver(), nullptr);
+    EXPECT_EQ(device->getVideoDriver(), nullptr);
+    EXPECT_NE(device->getFileSystem(), nullptr);
+    device->release();
+    EXPECT_EQ(getExistingDevice(), nullptr);
+
+    DeviceCreationParameters parameters;
+    parameters.width = 320;
+    DeviceBase* made = makeDevice(parameters);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(getExistingDevice(), made);
+    EXPECT_EQ(getDevice()->getCreationParameters().width, 320);
+    made->release();
+    EXPECT_EQ(getExistingDevice(), nullptr);
+    setDevice(previous);
+}
+
+TEST(DeviceAudio, TheNullDriverIsMadeForTypeZeroAndRegisteredAtPriorityOne)
+{
+    LogCapture capture;
+    ManualClock clock;
+    DeviceHolder device(new TestDevice(&clock));
+    std::vector<std::string> log;
+    NamedReceiver watcher("watcher", &log, EventCategory::Driver);
+    AudioDriver* announced = nullptr;
+    watcher.action = [&](Event* event) {
+        if (AudioDriverCreatedEvent* created = eventCast<AudioDriverCreatedEvent>(event))
+            announced = created->driver;
+    };
+    device->addEventReceiver(&watcher, -5);
+    capture.text.clear();
+
+    ASSERT_TRUE(device->createAudioDriver());
+    AudioDriver* driver = device->getAudioDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->getName(), stringw("Null audio device"));
+    EXPECT_EQ(driver->getDriverType(), 0u);
+    EXPECT_EQ(driver->getCategoryMask(), EventCategory::Driver | EventCategory::System);
+    EXPECT_EQ(announced, driver);
+    EXPECT_EQ(capture.text, "INF: Using audio: Null audio device\r\n");
+    ASSERT_EQ(device->getEventReceivers().size(), 2u);
+    EXPECT_EQ(device->getEventReceivers()[1].listener, driver);
+    EXPECT_EQ(device->getEventReceivers()[1].priority, 1);
+}
+
+TEST(DeviceAudio, ChangingTheAudioSettingsReplacesTheDriver)
+{
+    struct Case
+    {
+        u32 type;
+        bool created;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {1, false, "ERR: Could not create OpenAL Audio Driver.\r\n"},
+        {2, false, "ERR: Unable to create audio driver of unknown type.\r\n"},
+        {3, false, "ERR: Qt Audio Driver was not compiled into this dll. Try another one.\r\n"},
+        {77, false, "ERR: Unable to create audio driver of unknown type.\r\n"},
+        {0, true, "INF: Using audio: Null audio device\r\n"},
+    };
+    ManualClock clock;
+    DeviceHolder device(new TestDevice(&clock));
+    ASSERT_TRUE(device->createAudioDriver());
+    std::vector<std::string> log;
+    NamedReceiver watcher("watcher", &log, EventCategory::Driver);
+    watcher.action = [&](Event* event) { log.back() = std::to_string(event->getTypeId()); };
+    device->addEventReceiver(&watcher, 0);
+
+    for (const Case& c : cases) {
+        LogCapture capture;
+        const bool hadDriver = device->getAudioDriver() != nullptr;
+        log.clear();
+        EXPECT_EQ(device->applyAudioSettings(c.type, true), c.created) << c.type;
+        EXPECT_EQ(capture.text, c.logged) << c.type;
+        EXPECT_EQ(device->getCreationParameters().audioDriverType, c.type);
+        EXPECT_TRUE(device->getCreationParameters().audioUpdateThread);
+        EXPECT_EQ(device->getAudioDriver() != nullptr, c.created);
+        // Removed (13) before the old driver goes, created (14) for the new one.
+        std::vector<std::string> expected;
+        if (hadDriver)
+            expected.push_back("13");
+        if (c.created)
+            expected.push_back("14");
+        EXPECT_EQ(log, expected) << c.type;
+        EXPECT_EQ(device->getEventReceivers().size(), c.created ? 2u : 1u) << c.type;
+    }
+}
+
+TEST(DeviceSleep, PausingKeepsTheClocksStateAcrossTheSleep)
+{
+    ManualClock clock;
+    DeviceHolder device(new TestDevice(&clock));
+    Timer* timer = device->getTimer();
+    device->sleep(0, true);
+    EXPECT_FALSE(timer->isStopped());
+    timer->stop();
+    device->sleep(0, true);
+    EXPECT_TRUE(timer->isStopped());
+    timer->start();
+    EXPECT_FALSE(timer->isStopped());
+    device->sleep(1, false);
+    EXPECT_FALSE(timer->isStopped());
+}
+
+} // namespace
+} // namespace qe
