@@ -9,6 +9,7 @@
 
 #include "engine/core/base/Types.h"
 #include "engine/core/events/Event.h"
+#include "engine/core/events/EventIds.h"
 
 namespace qe {
 
@@ -85,12 +86,12 @@ public:
 };
 
 // Before the video driver is released by a change of video settings.
-class VideoDriverRemovedEvent : public EventImpl<11, DriverEvent>
+class VideoDriverRemovedEvent : public EventImpl<EventId::VideoDriverRemoved, DriverEvent>
 {
 };
 
 // After a video driver was created.
-class VideoDriverCreatedEvent : public EventImpl<12, DriverEvent>
+class VideoDriverCreatedEvent : public EventImpl<EventId::VideoDriverCreated, DriverEvent>
 {
 public:
     explicit VideoDriverCreatedEvent(VideoDriver* driver = nullptr) : driver(driver) {}
@@ -99,12 +100,12 @@ public:
 };
 
 // Before the audio driver is released by a change of audio settings.
-class AudioDriverRemovedEvent : public EventImpl<13, DriverEvent>
+class AudioDriverRemovedEvent : public EventImpl<EventId::AudioDriverRemoved, DriverEvent>
 {
 };
 
 // After an audio driver was created.
-class AudioDriverCreatedEvent : public EventImpl<14, DriverEvent>
+class AudioDriverCreatedEvent : public EventImpl<EventId::AudioDriverCreated, DriverEvent>
 {
 public:
     explicit AudioDriverCreatedEvent(AudioDriver* driver = nullptr) : driver(driver) {}
@@ -113,7 +114,7 @@ public:
 };
 
 // The display resolution changed.
-class DisplayChangedEvent : public EventImpl<15, DriverEvent>
+class DisplayChangedEvent : public EventImpl<EventId::DisplayChanged, DriverEvent>
 {
 public:
     DisplayChangedEvent(u32 bitsPerPixel = 0, u32 width = 0, u32 height = 0)
@@ -127,7 +128,7 @@ public:
 };
 
 // The window was resized (client area) and the video driver told.
-class WindowResizedEvent : public EventImpl<16, DriverEvent>
+class WindowResizedEvent : public EventImpl<EventId::WindowResized, DriverEvent>
 {
 public:
     WindowResizedEvent(s32 width = 0, s32 height = 0) : width(width), height(height) {}
@@ -137,7 +138,7 @@ public:
 };
 
 // One update step of the frame tick.
-class UpdateEvent : public EventImpl<19, SystemEvent>
+class UpdateEvent : public EventImpl<EventId::Update, SystemEvent>
 {
 public:
     explicit UpdateEvent(u32 elapsed = 0) : elapsed(elapsed) {}
@@ -146,12 +147,12 @@ public:
 };
 
 // Once per frame tick that renders, and on repaint while inactive.
-class RenderEvent : public EventImpl<20, SystemEvent>
+class RenderEvent : public EventImpl<EventId::Render, SystemEvent>
 {
 };
 
 // The window gained or lost activation.
-class WindowFocusEvent : public EventImpl<22, SystemEvent>
+class WindowFocusEvent : public EventImpl<EventId::WindowFocus, SystemEvent>
 {
 public:
     explicit WindowFocusEvent(bool active = false) : active(active) {}
@@ -160,7 +161,7 @@ public:
 };
 
 // The application was activated or deactivated.
-class AppActivateEvent : public EventImpl<23, SystemEvent>
+class AppActivateEvent : public EventImpl<EventId::AppActivate, SystemEvent>
 {
 public:
     explicit AppActivateEvent(bool active = false) : active(active) {}
@@ -169,17 +170,17 @@ public:
 };
 
 // The user asked to close the window.
-class CEventSystemFlowCloseRequest : public EventImpl<24, SystemEvent>
+class CEventSystemFlowCloseRequest : public EventImpl<EventId::CloseRequest, SystemEvent>
 {
 };
 
 // The window is being destroyed.
-class WindowDestroyedEvent : public EventImpl<25, SystemEvent>
+class WindowDestroyedEvent : public EventImpl<EventId::WindowDestroyed, SystemEvent>
 {
 };
 
 // The pointer moved over the visible window.
-class MouseMoveEvent : public EventImpl<26, MouseEvent>
+class MouseMoveEvent : public EventImpl<EventId::MouseMove, MouseEvent>
 {
 public:
     explicit MouseMoveEvent(s32 x = 0, s32 y = 0, u32 flags = 0) : EventImpl(x, y), flags(flags) {}
@@ -187,44 +188,44 @@ public:
     u32 flags; // the device leaves it 0
 };
 
-class MouseLeftDownEvent : public EventImpl<27, MouseButtonEvent>
+class MouseLeftDownEvent : public EventImpl<EventId::MouseLeftDown, MouseButtonEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
-class MouseRightDownEvent : public EventImpl<28, MouseButtonEvent>
+class MouseRightDownEvent : public EventImpl<EventId::MouseRightDown, MouseButtonEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
-class MouseMiddleDownEvent : public EventImpl<29, MouseButtonEvent>
+class MouseMiddleDownEvent : public EventImpl<EventId::MouseMiddleDown, MouseButtonEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
-class MouseLeftUpEvent : public EventImpl<30, MouseButtonEvent>
+class MouseLeftUpEvent : public EventImpl<EventId::MouseLeftUp, MouseButtonEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
-class MouseRightUpEvent : public EventImpl<31, MouseButtonEvent>
+class MouseRightUpEvent : public EventImpl<EventId::MouseRightUp, MouseButtonEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
-class MouseMiddleUpEvent : public EventImpl<32, MouseButtonEvent>
+class MouseMiddleUpEvent : public EventImpl<EventId::MouseMiddleUp, MouseButtonEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // The wheel turned while the window is active.
-class MouseWheelEvent : public EventImpl<36, MouseEvent>
+class MouseWheelEvent : public EventImpl<EventId::MouseWheel, MouseEvent>
 {
 public:
     explicit MouseWheelEvent(s32 x = 0, s32 y = 0, f32 delta = 0.0f) : EventImpl(x, y), reserved(0.0f), delta(delta) {}
@@ -234,14 +235,14 @@ public:
 };
 
 // A key went down (also Alt+Enter).
-class KeyDownEvent : public EventImpl<37, KeyEvent>
+class KeyDownEvent : public EventImpl<EventId::KeyDown, KeyEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // A key went up.
-class KeyUpEvent : public EventImpl<38, KeyEvent>
+class KeyUpEvent : public EventImpl<EventId::KeyUp, KeyEvent>
 {
 public:
     using EventImpl::EventImpl;

@@ -32,6 +32,8 @@ inline constexpr u32 Keyboard = 4;
 inline constexpr u32 Mouse = 8;
 inline constexpr u32 Node = 32;
 inline constexpr u32 Sound = 64;
+// No event carries this bit; nodes accept it anyway, as stored masks expect.
+inline constexpr u32 Unnamed128 = 128;
 inline constexpr u32 Game = 4096;
 } // namespace EventCategory
 

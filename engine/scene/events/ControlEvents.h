@@ -18,12 +18,6 @@ namespace qe {
 
 class BaseNode;
 
-namespace ControlEventKind {
-inline constexpr u32 PressRequest = 52;  // ControlPressedEvent
-inline constexpr u32 UnpressOthers = 54; // ControlReleasedEvent
-inline constexpr u32 Click = 64;         // ControlClickedEvent
-} // namespace ControlEventKind
-
 // Layout of the events that name the control losing something (prev) and the
 // one gaining it (node).
 class ControlEvent : public NodeEvent
@@ -56,7 +50,7 @@ public:
 };
 
 // {null, control}: the control became pressed.
-class ControlPressedEvent : public EventImpl<53, ControlEventOfKind<ControlEventKind::PressRequest, ControlEvent>>
+class ControlPressedEvent : public EventImpl<NodeEventId::ControlPressed, ControlEventOfKind<NodeEventId::PressRequest, ControlEvent>>
 {
 public:
     using EventImpl::EventImpl;
@@ -64,35 +58,35 @@ public:
 
 // {control, null}: the control is no longer pressed.
 class ControlReleasedEvent
-    : public EventImpl<55, ControlEventOfKind<ControlEventKind::UnpressOthers, ControlEvent>>
+    : public EventImpl<NodeEventId::ControlReleased, ControlEventOfKind<NodeEventId::UnpressOthers, ControlEvent>>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {null, hovered node}: climbs from a newly hovered control to its ancestors.
-class ChildHoveredEvent : public EventImpl<56, ControlEvent>
+class ChildHoveredEvent : public EventImpl<NodeEventId::ChildHovered, ControlEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {null, control}: the control became hovered.
-class ControlHoveredEvent : public EventImpl<57, ChildHoveredEvent>
+class ControlHoveredEvent : public EventImpl<NodeEventId::ControlHovered, ChildHoveredEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {null, hovered descendant}: the other children lose the hover.
-class UnhoverOthersEvent : public EventImpl<58, ControlEvent>
+class UnhoverOthersEvent : public EventImpl<NodeEventId::UnhoverOthers, ControlEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {control, null}: the control is no longer hovered.
-class ControlUnhoveredEvent : public EventImpl<59, UnhoverOthersEvent>
+class ControlUnhoveredEvent : public EventImpl<NodeEventId::ControlUnhovered, UnhoverOthersEvent>
 {
 public:
     using EventImpl::EventImpl;
@@ -100,49 +94,49 @@ public:
 
 // {null, focused node}: climbs from a newly focused control to its
 // ancestors; {null, null} offers the focus to a default child.
-class FocusRequestEvent : public EventImpl<60, ControlEvent>
+class FocusRequestEvent : public EventImpl<NodeEventId::FocusRequest, ControlEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {null, control}: the control took the focus.
-class ControlFocusedEvent : public EventImpl<61, FocusRequestEvent>
+class ControlFocusedEvent : public EventImpl<NodeEventId::ControlFocused, FocusRequestEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {null, focused descendant}: the other children lose the focus.
-class UnfocusOthersEvent : public EventImpl<62, ControlEvent>
+class UnfocusOthersEvent : public EventImpl<NodeEventId::UnfocusOthers, ControlEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {control, null}: the control lost the focus.
-class ControlUnfocusedEvent : public EventImpl<63, UnfocusOthersEvent>
+class ControlUnfocusedEvent : public EventImpl<NodeEventId::ControlUnfocused, UnfocusOthersEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {control}: the control was clicked; its "Press" state starts now.
-class ControlClickedEvent : public EventImpl<65, ControlEventOfKind<ControlEventKind::Click, ControlTargetEvent>>
+class ControlClickedEvent : public EventImpl<NodeEventId::ControlClicked, ControlEventOfKind<NodeEventId::Click, ControlTargetEvent>>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {control}: the "Press" state of a click has played.
-class ControlPressDoneEvent : public EventImpl<66, ControlTargetEvent>
+class ControlPressDoneEvent : public EventImpl<NodeEventId::ControlPressDone, ControlTargetEvent>
 {
 public:
     using EventImpl::EventImpl;
 };
 
 // {control}: the click is complete; game code acts on this one.
-class ControlActivatedEvent : public EventImpl<67, ControlPressDoneEvent>
+class ControlActivatedEvent : public EventImpl<NodeEventId::ControlActivated, ControlPressDoneEvent>
 {
 public:
     using EventImpl::EventImpl;

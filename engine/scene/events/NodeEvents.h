@@ -9,6 +9,7 @@
 #include "engine/core/base/Types.h"
 #include "engine/core/events/Event.h"
 #include "engine/core/text/NameId.h"
+#include "engine/scene/events/NodeEventIds.h"
 
 namespace qe {
 
@@ -28,7 +29,7 @@ public:
 };
 
 // A scene was put under a scene manager.
-class SceneAttachedEvent : public EventImpl<42, NodeEvent>
+class SceneAttachedEvent : public EventImpl<NodeEventId::SceneAttached, NodeEvent>
 {
 public:
     explicit SceneAttachedEvent(SceneManager* sceneManager = nullptr) : sceneManager(sceneManager) {}
@@ -37,7 +38,7 @@ public:
 };
 
 // The scene manager's template collection changed.
-class ObjectTemplateEvent : public EventImpl<43, NodeEvent>
+class ObjectTemplateEvent : public EventImpl<NodeEventId::ObjectTemplate, NodeEvent>
 {
 public:
     explicit ObjectTemplateEvent(TemplateCollectionNode* templates = nullptr) : templates(templates) {}
@@ -46,14 +47,14 @@ public:
 };
 
 // The localisation dictionary was switched.
-class DictionaryChangedEvent : public EventImpl<44, NodeEvent>
+class DictionaryChangedEvent : public EventImpl<NodeEventId::DictionaryChanged, NodeEvent>
 {
 public:
     u32 reserved = 0; // always 0
 };
 
 // An animator ended or completed a loop.
-class AnimatorFinishedEvent : public EventImpl<75, NodeEvent>
+class AnimatorFinishedEvent : public EventImpl<NodeEventId::AnimatorFinished, NodeEvent>
 {
 public:
     AnimatorFinishedEvent(Animator* animator = nullptr, s32 time = 0, bool looped = false)
@@ -77,14 +78,14 @@ public:
 };
 
 // A state started.
-class StateStartedEvent : public EventImpl<76, StateEvent>
+class StateStartedEvent : public EventImpl<NodeEventId::StateStarted, StateEvent>
 {
 public:
     explicit StateStartedEvent(State* state = nullptr, NameId stateName = NameId()) : EventImpl(state, stateName) {}
 };
 
 // A state's main animators are done, or it was stopped while they ran.
-class StateAnimatorsDoneEvent : public EventImpl<77, StateEvent>
+class StateAnimatorsDoneEvent : public EventImpl<NodeEventId::StateAnimatorsDone, StateEvent>
 {
 public:
     explicit StateAnimatorsDoneEvent(State* state = nullptr, NameId stateName = NameId(), bool stopped = false)
@@ -106,14 +107,14 @@ public:
 };
 
 // A node was asked for a state it does not have.
-class StateNotFoundEvent : public EventImpl<78, NodeStateEvent>
+class StateNotFoundEvent : public EventImpl<NodeEventId::StateNotFound, NodeStateEvent>
 {
 public:
     explicit StateNotFoundEvent(BaseNode* node = nullptr, NameId stateName = NameId()) : EventImpl(node, stateName) {}
 };
 
 // A node's state ended (or the node had no such state).
-class NodeStateFinishedEvent : public EventImpl<80, NodeStateEvent>
+class NodeStateFinishedEvent : public EventImpl<NodeEventId::NodeStateFinished, NodeStateEvent>
 {
 public:
     explicit NodeStateFinishedEvent(BaseNode* node = nullptr, NameId stateName = NameId())
@@ -123,7 +124,7 @@ public:
 };
 
 // A node set a state on its children.
-class ChildrenStateStartedEvent : public EventImpl<82, NodeStateEvent>
+class ChildrenStateStartedEvent : public EventImpl<NodeEventId::ChildrenStateStarted, NodeStateEvent>
 {
 public:
     explicit ChildrenStateStartedEvent(BaseNode* node = nullptr, NameId stateName = NameId())
@@ -133,7 +134,7 @@ public:
 };
 
 // All children of a node finished the state it set on them.
-class ChildrenStateFinishedEvent : public EventImpl<84, NodeStateEvent>
+class ChildrenStateFinishedEvent : public EventImpl<NodeEventId::ChildrenStateFinished, NodeStateEvent>
 {
 public:
     explicit ChildrenStateFinishedEvent(BaseNode* node = nullptr, NameId stateName = NameId())

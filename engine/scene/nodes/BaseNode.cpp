@@ -14,7 +14,6 @@ namespace qe {
 namespace {
 
 constexpr f32 kDegreesToRadians = 0.017453292f;
-constexpr u32 kEvent74 = 74;
 
 const vector3d kDefaultPosition(0.0f, 0.0f, 0.0f);
 const vector3d kDefaultRotation(0.0f, 0.0f, 0.0f);
@@ -744,7 +743,7 @@ const MessageMap& BaseNode::getEventTable()
         {SceneAttachedEvent::kTypeId, eventHandler<&BaseNode::onSceneChanged>},
         {ObjectTemplateEvent::kTypeId, eventHandler<&BaseNode::onTemplatesChanged>},
         {DictionaryChangedEvent::kTypeId, eventHandler<&BaseNode::onDictionaryChanged>},
-        {kEvent74, eventHandler<&BaseNode::onEvent74>},
+        {NodeEventId::Event74, eventHandler<&BaseNode::onEvent74>},
         {AnimatorFinishedEvent::kTypeId, eventHandler<&BaseNode::onAnimatorFinished>},
         {StateStartedEvent::kTypeId, eventHandler<&BaseNode::onStateStarted>},
         {StateAnimatorsDoneEvent::kTypeId, eventHandler<&BaseNode::onStateFinished>},

@@ -48,6 +48,7 @@
 #include "engine/core/text/NameId.h"
 #include "engine/core/text/String.h"
 #include "engine/scene/events/NodeEvents.h"
+#include "engine/scene/nodes/NodeTypeIds.h"
 #include "engine/scene/nodes/Reflection.h"
 #include "engine/scene/nodes/RenderItem.h"
 
@@ -73,9 +74,9 @@ class BaseNode : public ReflectiveObject, public IContent, public IPropertyAcces
 {
 public:
     static constexpr u32 kContentType = makeContentType('s', 'n', 'o', 'd');
-    static constexpr u32 kNodeTypeId = 0;
-    // Driver, System, Node, 128 and Game.
-    static constexpr u32 kCategoryMask = 0x10A3;
+    static constexpr u32 kNodeTypeId = NodeTypeId::Base;
+    static constexpr u32 kCategoryMask = EventCategory::Driver | EventCategory::System | EventCategory::Node |
+                                         EventCategory::Unnamed128 | EventCategory::Game;
 
     // The defaults below; with a parent, the parent adds the node (addChild).
     BaseNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager);
@@ -350,6 +351,14 @@ public:
     void sendEventToParent(u32 phase, Event* event);
     // Queues the event for each matching child, from the last to the first.
     void postEventToChildren(u32 phase, Event* event);
+
+    // Makes an E from args and posts it as postEvent does; the queue keeps
+    // its own reference.
+    template <typename E, typename... Args>
+    void postNewEvent(IEventListener* receiver, u32 phase, Args&&... args)
+    {
+        postEvent(receiver, phase, makeRef<E>(std::forward<Args>(args)...).get());
+    }
 
     // ---- Scene-file parts ----
 

@@ -1,6 +1,7 @@
 #include "engine/scene/nodes/ControlNode.h"
 
 #include "engine/core/containers/Map.h"
+#include "engine/core/events/KeyCodes.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/nodes/TemplateCollectionNode.h"
 #include "engine/scene/properties/Properties.h"
@@ -8,12 +9,6 @@
 namespace qe {
 
 namespace {
-
-// Virtual key codes of the arrow keys.
-constexpr u32 kKeyLeft = 37;
-constexpr u32 kKeyUp = 38;
-constexpr u32 kKeyRight = 39;
-constexpr u32 kKeyDown = 40;
 
 // The visual states, interned once.
 struct VisualStates
@@ -122,7 +117,7 @@ void ControlNode::setTemplateName(NameId name)
 
 void ControlNode::setPressMode(s32 mode)
 {
-    if (static_cast<u32>(mode) <= 3)
+    if (mode >= PressMode::ClickOnRelease && mode <= PressMode::ClickOnPressAndRelease)
         m_pressMode = mode;
 }
 
@@ -301,15 +296,13 @@ void ControlNode::setFocused(bool focused)
             const auto request = makeRef<FocusRequestEvent>(nullptr, this);
             routeToParent(EventRoute::Bubble, request.get());
         }
-        const auto notice = makeRef<ControlFocusedEvent>(nullptr, this);
-        postEvent(this, EventRoute::Bubble, notice.get());
+        postNewEvent<ControlFocusedEvent>(this, EventRoute::Bubble, nullptr, this);
         ControlNode* child = m_focusedChild.get();
         if (!child || child->getParent() != this)
             focusDefaultChild();
     } else {
         setCategoryMask(getCategoryMask() & ~EventCategory::Keyboard);
-        const auto notice = makeRef<ControlUnfocusedEvent>(this, nullptr);
-        postEvent(this, EventRoute::Bubble, notice.get());
+        postNewEvent<ControlUnfocusedEvent>(this, EventRoute::Bubble, this, nullptr);
     }
     playFocusState();
 }
@@ -335,13 +328,11 @@ void ControlNode::setHovered(bool hovered)
             const auto climb = makeRef<ChildHoveredEvent>(nullptr, this);
             routeToParent(EventRoute::Bubble, climb.get());
         }
-        const auto notice = makeRef<ControlHoveredEvent>(nullptr, this);
-        postEvent(this, EventRoute::Bubble, notice.get());
+        postNewEvent<ControlHoveredEvent>(this, EventRoute::Bubble, nullptr, this);
         if (m_focusOnHover)
             setFocused(true);
     } else {
-        const auto notice = makeRef<ControlUnhoveredEvent>(this, nullptr);
-        postEvent(this, EventRoute::Bubble, notice.get());
+        postNewEvent<ControlUnhoveredEvent>(this, EventRoute::Bubble, this, nullptr);
     }
     playHoverState();
 }
@@ -352,11 +343,9 @@ void ControlNode::setPressed(bool pressed)
         return;
     m_pressed = pressed;
     if (pressed) {
-        const auto notice = makeRef<ControlPressedEvent>(nullptr, this);
-        postEvent(this, EventRoute::Bubble, notice.get());
+        postNewEvent<ControlPressedEvent>(this, EventRoute::Bubble, nullptr, this);
     } else {
-        const auto notice = makeRef<ControlReleasedEvent>(this, nullptr);
-        postEvent(this, EventRoute::Bubble, notice.get());
+        postNewEvent<ControlReleasedEvent>(this, EventRoute::Bubble, this, nullptr);
     }
     playPressedState();
 }
@@ -368,8 +357,7 @@ bool ControlNode::click()
     m_clickPending = true;
     // Cleared without an event or a state: "Press" replaces "Pressed".
     m_pressed = false;
-    const auto clicked = makeRef<ControlClickedEvent>(this);
-    postEvent(this, EventRoute::Bubble, clicked.get());
+    postNewEvent<ControlClickedEvent>(this, EventRoute::Bubble, this);
     playPressState();
     return true;
 }
@@ -441,8 +429,7 @@ bool ControlNode::onUnpressOthers(ControlEvent* event)
 
 bool ControlNode::onPressDone(ControlTargetEvent*)
 {
-    const auto activated = makeRef<ControlActivatedEvent>(this);
-    postEvent(this, EventRoute::Bubble, activated.get());
+    postNewEvent<ControlActivatedEvent>(this, EventRoute::Bubble, this);
     return true;
 }
 
@@ -464,11 +451,11 @@ bool ControlNode::onMouseDown(MouseButtonEvent* event)
 {
     if (!m_enabled || !findNodeAt(pointOf(event)))
         return false;
-    if (m_pressMode != 2) {
+    if (m_pressMode != PressMode::ReleaseOnly) {
         if (!m_clickPending)
             setPressed(true);
         setFocused(true);
-        if (m_pressMode == 1 || m_pressMode == 3)
+        if (m_pressMode == PressMode::ClickOnPress || m_pressMode == PressMode::ClickOnPressAndRelease)
             click();
     }
     return true;
@@ -476,10 +463,10 @@ bool ControlNode::onMouseDown(MouseButtonEvent* event)
 
 bool ControlNode::onMouseUp(MouseButtonEvent* event)
 {
-    if (m_pressMode == 1)
+    if (m_pressMode == PressMode::ClickOnPress)
         return false;
     if (m_enabled && findNodeAt(pointOf(event))) {
-        if (m_pressMode == 2 || m_pressMode == 3) {
+        if (m_pressMode == PressMode::ReleaseOnly || m_pressMode == PressMode::ClickOnPressAndRelease) {
             setPressed(true);
             setFocused(true);
             click();
@@ -500,16 +487,16 @@ bool ControlNode::onKeyDown(KeyEvent* event)
         return false;
     NameId target;
     switch (event->keyCode) {
-    case kKeyLeft:
+    case KeyCode::Left:
         target = focused->m_navLeftName;
         break;
-    case kKeyUp:
+    case KeyCode::Up:
         target = focused->m_navUpName;
         break;
-    case kKeyRight:
+    case KeyCode::Right:
         target = focused->m_navRightName;
         break;
-    case kKeyDown:
+    case KeyCode::Down:
         target = focused->m_navDownName;
         break;
     default:
@@ -599,8 +586,8 @@ const MessageMap& ControlNode::getEventTable()
         {UnhoverOthersEvent::kTypeId, eventHandler<&ControlNode::onUnhoverOthers>},
         {FocusRequestEvent::kTypeId, eventHandler<&ControlNode::onFocusRequest>},
         {UnfocusOthersEvent::kTypeId, eventHandler<&ControlNode::onUnfocusOthers>},
-        {ControlEventKind::PressRequest, eventHandler<&ControlNode::onPressRequest>},
-        {ControlEventKind::UnpressOthers, eventHandler<&ControlNode::onUnpressOthers>},
+        {NodeEventId::PressRequest, eventHandler<&ControlNode::onPressRequest>},
+        {NodeEventId::UnpressOthers, eventHandler<&ControlNode::onUnpressOthers>},
         {ControlPressDoneEvent::kTypeId, eventHandler<&ControlNode::onPressDone>},
         {MouseMoveEvent::kTypeId, eventHandler<&ControlNode::onMouseMove>},
         {MouseLeftDownEvent::kTypeId, eventHandler<&ControlNode::onMouseDown>},
@@ -631,7 +618,7 @@ void ControlNode::writeProperties(Properties& set) const
     writeName(set, "TemplateName", m_templateName);
     if (!m_enabled)
         set.setBool("Enabled", false);
-    if (m_pressMode != 0)
+    if (m_pressMode != PressMode::ClickOnRelease)
         set.setInt("PressMode", m_pressMode);
     if (!m_wantFocus)
         set.setBool("WantFocus", false);

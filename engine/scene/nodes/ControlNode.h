@@ -18,14 +18,6 @@
 // (65) at once and ControlActivatedEvent (67) once the "Press" state has
 // played on the children; game code acts on 67.
 //
-// PressMode says when a pointer press clicks:
-//
-//     mode  pressed inside                         released inside
-//     0     press, focus                           click if pressed
-//     1     press (unless a click is pending),     nothing
-//           focus, click
-//     2     nothing (handled)                      press, focus, click
-//     3     as 1                                   press, focus, click
 
 #include "engine/core/base/Types.h"
 #include "engine/core/content/ContentKey.h"
@@ -41,14 +33,28 @@ namespace qe {
 class ControlNode;
 class SceneManager;
 
-using ControlWeakRef = TypedNodeWeakRef<ControlNode, 6>;
+// When a pointer press clicks a control (the "PressMode" property):
+//
+//     mode                     pressed inside                        released inside
+//     ClickOnRelease           press, focus                          click if pressed
+//     ClickOnPress             press (unless a click is pending),    nothing
+//                              focus, click
+//     ReleaseOnly              nothing (handled)                     press, focus, click
+//     ClickOnPressAndRelease   as ClickOnPress                       press, focus, click
+namespace PressMode {
+inline constexpr s32 ClickOnRelease = 0;
+inline constexpr s32 ClickOnPress = 1;
+inline constexpr s32 ReleaseOnly = 2;
+inline constexpr s32 ClickOnPressAndRelease = 3;
+} // namespace PressMode
+
+using ControlWeakRef = TypedNodeWeakRef<ControlNode, NodeTypeId::Control>;
 
 class ControlNode : public BaseNode
 {
 public:
-    static constexpr u32 kNodeTypeId = 6;
-    // BaseNode's mask with Mouse and Node.
-    static constexpr u32 kCategoryMask = BaseNode::kCategoryMask | 0x28;
+    static constexpr u32 kNodeTypeId = NodeTypeId::Control;
+    static constexpr u32 kCategoryMask = BaseNode::kCategoryMask | EventCategory::Mouse | EventCategory::Node;
 
     ControlNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager);
     // Releases the template root and forgets the focused child.
@@ -230,7 +236,7 @@ private:
     bool m_focusOnHover = false;
     bool m_pressed = false;
     bool m_clickPending = false;
-    s32 m_pressMode = 0;
+    s32 m_pressMode = PressMode::ClickOnRelease;
 };
 
 // The node as a control when it is one (isKindOf 6), else null (also for null).

@@ -25,7 +25,7 @@ class SceneManager;
 class SceneNode : public ControlNode
 {
 public:
-    static constexpr u32 kNodeTypeId = 7;
+    static constexpr u32 kNodeTypeId = NodeTypeId::Scene;
 
     // Without scheduler and previous scene until the scene manager sets them.
     SceneNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager);

@@ -4,10 +4,12 @@
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/io/MemoryFile.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tools/qcapack/PackedArchiveWriter.h"
 #include "tools/qcapack/PackerCommands.h"
 
-#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/io/WindowReadFile.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 
-#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -7,7 +7,9 @@
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/system/Timer.h"
 #include "engine/scene/properties/Properties.h"
-#include "tests/support/DeviceTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingReceivers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,9 @@
 namespace qe {
 namespace {
 
-using testing_support::LogCapture;
-using testing_support::ManualClock;
-using testing_support::NamedReceiver;
+using test::LogCapture;
+using test::ManualClock;
+using test::NamedReceiver;
 
 // A device that opens the protected service slots to the tests.
 class TestDevice : public DeviceBase
@@ -199,11 +201,11 @@ TEST(DeviceBaseLog, ConstructionLogsTheEngineVersion)
     LogCapture capture;
     ManualClock clock;
     DeviceHolder device(new TestDevice(&clock));
-    EXPECT_EQ(capture.text, "INF: VQM Game Engine version 0.9.5\r\n");
+    EXPECT_EQ(capture.text(), "INF: VQM Game Engine version 0.9.5\r\n");
 
-    capture.text.clear();
+    capture.clear();
     device->closeDevice();
-    EXPECT_EQ(capture.text, "INF: closeDevice() was called\r\n");
+    EXPECT_EQ(capture.text(), "INF: closeDevice() was called\r\n");
 }
 
 TEST_F(DeviceBaseTest, ZeroIntervalAndStepAreStoredAsOne)
@@ -577,7 +579,7 @@ TEST(DeviceAudio, TheNullDriverIsMadeForTypeZeroAndRegisteredAtPriorityOne)
             announced = created->driver;
     };
     device->addEventReceiver(&watcher, -5);
-    capture.text.clear();
+    capture.clear();
 
     ASSERT_TRUE(device->createAudioDriver());
     AudioDriver* driver = device->getAudioDriver();
@@ -586,7 +588,7 @@ TEST(DeviceAudio, TheNullDriverIsMadeForTypeZeroAndRegisteredAtPriorityOne)
     EXPECT_EQ(driver->getDriverType(), 0u);
     EXPECT_EQ(driver->getCategoryMask(), EventCategory::Driver | EventCategory::System);
     EXPECT_EQ(announced, driver);
-    EXPECT_EQ(capture.text, "INF: Using audio: Null audio device\r\n");
+    EXPECT_EQ(capture.text(), "INF: Using audio: Null audio device\r\n");
     ASSERT_EQ(device->getEventReceivers().size(), 2u);
     EXPECT_EQ(device->getEventReceivers()[1].listener, driver);
     EXPECT_EQ(device->getEventReceivers()[1].priority, 1);
@@ -620,7 +622,7 @@ TEST(DeviceAudio, ChangingTheAudioSettingsReplacesTheDriver)
         const bool hadDriver = device->getAudioDriver() != nullptr;
         log.clear();
         EXPECT_EQ(device->applyAudioSettings(c.type, true), c.created) << c.type;
-        EXPECT_EQ(capture.text, c.logged) << c.type;
+        EXPECT_EQ(capture.text(), c.logged) << c.type;
         EXPECT_EQ(device->getCreationParameters().audioDriverType, c.type);
         EXPECT_TRUE(device->getCreationParameters().audioUpdateThread);
         EXPECT_EQ(device->getAudioDriver() != nullptr, c.created);

@@ -3,7 +3,8 @@
 #include "engine/core/device/DeviceBase.h"
 #include "engine/core/device/HeadlessDevice.h"
 #include "engine/core/system/Timer.h"
-#include "tests/support/DeviceTestSupport.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingReceivers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@
 namespace qe {
 namespace {
 
-using testing_support::ManualClock;
-using testing_support::TickRecorder;
+using test::ManualClock;
+using test::TickRecorder;
 
 template <typename T>
 struct Releaser
@@ -110,7 +111,7 @@ TEST_F(TickTest, ALastUpdateAheadOfNowRestartsAtTheLagCap)
 TEST_F(TickTest, TheUpdateEventIsReusedWithItsStepOverwritten)
 {
     std::vector<const Event*> seen;
-    testing_support::NamedReceiver collector("collector", nullptr, EventCategory::System);
+    test::NamedReceiver collector("collector", nullptr, EventCategory::System);
     std::vector<std::string> names;
     collector.log = &names;
     collector.action = [&](Event* event) { seen.push_back(event); };

@@ -4,8 +4,10 @@
 #include "engine/core/math/RandomGenerator.h"
 #include "engine/core/xml/XmlReader.h"
 #include "engine/core/xml/XmlWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 
-#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,10 @@
 #include "engine/core/io/DiskWriteFile.h"
 #include "engine/core/io/MemoryFile.h"
 #include "engine/core/io/WindowReadFile.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 
-#include "tests/support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,16 @@
 #include "engine/core/system/Timer.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 namespace qe {
 namespace {
 
-class FakeClock : public IWallClock
-{
-public:
-    explicit FakeClock(u32 start) : now(start) {}
-    u32 getWallTime() override { return now; }
-    u32 now;
-};
+using test::ManualClock;
 
 TEST(Timer, VirtualTimeFollowsTheRefreshedRealTime)
 {
-    FakeClock clock(1000);
+    ManualClock clock(1000);
     Timer timer(&clock);
     EXPECT_EQ(timer.getTime(), 0u);
     EXPECT_FALSE(timer.isStopped());
@@ -29,7 +24,7 @@ TEST(Timer, VirtualTimeFollowsTheRefreshedRealTime)
 
 TEST(Timer, StopsNestAndResumeFromTheFirstStop)
 {
-    FakeClock clock(0);
+    ManualClock clock(0);
     Timer timer(&clock);
     clock.now = 100;
     timer.refresh();
@@ -62,7 +57,7 @@ TEST(Timer, StopsNestAndResumeFromTheFirstStop)
 
 TEST(Timer, StopUsesTheLastRefreshedRealTime)
 {
-    FakeClock clock(0);
+    ManualClock clock(0);
     Timer timer(&clock);
     clock.now = 50;
     timer.refresh();
@@ -73,7 +68,7 @@ TEST(Timer, StopUsesTheLastRefreshedRealTime)
 
 TEST(Timer, WallClockWrapDoesNotDisturbVirtualTime)
 {
-    FakeClock clock(0xFFFFFF00u);
+    ManualClock clock(0xFFFFFF00u);
     Timer timer(&clock);
     clock.now = 0x100; // wrapped
     timer.refresh();
@@ -88,7 +83,7 @@ TEST(Timer, WallClockWrapDoesNotDisturbVirtualTime)
 
 TEST(Timer, StartOnARunningClockDoesNotRewindIt)
 {
-    FakeClock clock(0);
+    ManualClock clock(0);
     Timer timer(&clock);
     clock.now = 500;
     timer.refresh();

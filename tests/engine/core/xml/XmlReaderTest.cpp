@@ -3,7 +3,8 @@
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/IInputFile.h"
 #include "engine/core/text/Utf8.h"
-#include "tests/support/FileTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

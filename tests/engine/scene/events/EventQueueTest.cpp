@@ -4,6 +4,7 @@
 #include "engine/core/events/EventListener.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/system/Logger.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,32 +101,6 @@ public:
     }
 
     std::string steps;
-};
-
-// Collects the logger's lines while alive.
-class LogCapture
-{
-public:
-    LogCapture() { Logger::setOutput(&append, &text); }
-    ~LogCapture() { Logger::setOutput(nullptr, nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    u32 lineCount() const
-    {
-        u32 count = 0;
-        for (char c : text)
-            count += c == '\n' ? 1 : 0;
-        return count;
-    }
-
-    std::string text;
-
-private:
-    static void append(const char* bytes, u32 length, void* user)
-    {
-        static_cast<std::string*>(user)->append(bytes, length);
-    }
 };
 
 // The owner's side: drains the queue as a period-0 scheduled task, the way
@@ -343,7 +318,7 @@ TEST(EventQueue, ADrainCalledFromAHandlerDoesNotNest)
 // once been emptied.
 TEST(EventQueue, ARunawayPosterIsCappedPerDrain)
 {
-    LogCapture capture;
+    test::LogCapture capture;
     EventQueue queue;
     Log log;
     auto* receiver = new ScriptedReceiver(queue, log);
@@ -359,7 +334,7 @@ TEST(EventQueue, ARunawayPosterIsCappedPerDrain)
     EXPECT_FALSE(queue.isDispatching());
     EXPECT_EQ(queue.size(), 2u); // the newest repost and the waiting event
     EXPECT_EQ(capture.lineCount(), 1u);
-    EXPECT_NE(capture.text.find("WRN: Event queue delivery limit reached"), std::string::npos);
+    EXPECT_NE(capture.text().find("WRN: Event queue delivery limit reached"), std::string::npos);
     EXPECT_EQ(log.size(), EventQueue::kMaxDeliveriesPerDrain);
     EXPECT_EQ(log.back(), "again");
 
@@ -387,7 +362,7 @@ TEST(EventQueue, ARunawayPosterIsCappedPerDrain)
 
 TEST(EventQueue, ExactlyTheLimitEmptiesTheQueueWithoutWarning)
 {
-    LogCapture capture;
+    test::LogCapture capture;
     EventQueue queue;
     Log log;
     auto* receiver = new ScriptedReceiver(queue, log);
@@ -401,7 +376,7 @@ TEST(EventQueue, ExactlyTheLimitEmptiesTheQueueWithoutWarning)
     receiver->post("again");
     EXPECT_EQ(queue.drain(), EventQueue::kMaxDeliveriesPerDrain);
     EXPECT_TRUE(queue.empty());
-    EXPECT_TRUE(capture.text.empty());
+    EXPECT_TRUE(capture.text().empty());
     receiver->release();
 }
 

@@ -2,7 +2,9 @@
 
 #include "engine/core/math/MathUtil.h"
 #include "engine/scene/nodes/NodeWeakRef.h"
-#include "tests/support/NodeTestSupport.h"
+#include "tests/support/FakeState.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingSceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,9 @@
 #include "engine/scene/nodes/SceneNode.h"
 #include "engine/scene/nodes/TemplateCollectionNode.h"
 #include "engine/scene/properties/Properties.h"
-#include "tests/support/NodeTestSupport.h"
+#include "tests/support/FakeState.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingSceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +317,7 @@ TEST(ControlNode, PropertyTableSetters)
     EXPECT_EQ(control->getPressMode(), 2);
     control->setProperty(string("PressMode"), makeBoolProperty(true));
     EXPECT_EQ(control->getPressMode(), 0);
-    control->setPressMode(3);
+    control->setPressMode(PressMode::ClickOnPressAndRelease);
     control->setProperty(string("PressMode"), PropertyDataRef());
     EXPECT_EQ(control->getPressMode(), 0);
 
@@ -376,7 +378,7 @@ TEST(ControlNode, WritesOnlyWhatDiffersFromTheDefaults)
     control->setNavUpName(NameId("u"));
     control->setTemplateName(NameId("Look"));
     control->setEnabled(false);
-    control->setPressMode(3);
+    control->setPressMode(PressMode::ClickOnPressAndRelease);
     control->setWantFocus(false);
     control->setFocusOnHover(true);
     control->setHoverTrack(false);
@@ -414,7 +416,7 @@ TEST(ControlNode, WritesOnlyWhatDiffersFromTheDefaults)
 TEST(ControlNode, ReadingEdgeCases)
 {
     RefPtr<ControlNode> control = makeRef<ControlNode>(ContentKey(), nullptr, nullptr);
-    control->setPressMode(2);
+    control->setPressMode(PressMode::ReleaseOnly);
     {
         Properties set;
         set.setInt(string("PressMode"), 7);
@@ -541,7 +543,7 @@ TEST(ControlNode, SecondPressInModeOneNeitherPressesNorClicks)
 {
     Screen s;
     ControlNode* button = makeControl(s.scene.get(), "button");
-    button->setPressMode(1);
+    button->setPressMode(PressMode::ClickOnPress);
     Frame* face = makeFrame(button, "face");
     FakeState* press = addFakeState(*face, "Press");
     s.layout();
@@ -1212,7 +1214,7 @@ TEST(ControlNode, CloneCopiesSettingsAndTemplateRootButNotInteraction)
     ControlNode* button = makeControl(s.scene.get(), "button");
     makeFrame(button, "face");
     button->setTemplateName(NameId("Look"));
-    button->setPressMode(2);
+    button->setPressMode(PressMode::ReleaseOnly);
     button->setWantFocus(false);
     button->setFocusOnHover(true);
     button->setHoverTrack(false);

@@ -1,7 +1,8 @@
 #include "engine/scene/nodes/BaseNode.h"
 
 #include "engine/core/events/DeviceEvents.h"
-#include "tests/support/NodeTestSupport.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingSceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #include "engine/scene/nodes/BaseNode.h"
 
 #include "engine/core/events/Scheduler.h"
-#include "tests/support/NodeTestSupport.h"
+#include "tests/support/FakeState.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingSceneManager.h"
 
 #include <gtest/gtest.h>
 

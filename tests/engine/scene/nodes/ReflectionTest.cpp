@@ -3,7 +3,7 @@
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/scene/properties/PropertyDataText.h"
-#include "tests/support/NodeTestSupport.h"
+#include "tests/support/PropertyText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
 #include "engine/scene/nodes/SceneFile.h"
 
+#include "engine/core/content/IContentLoader.h"
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/states/State.h"
-#include "tests/support/PropertyTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TextHelpers.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,9 @@
 #include "engine/core/content/IContentLoader.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/scene/nodes/SceneFile.h"
-#include "tests/support/NodeTestSupport.h"
+#include "tests/support/FakeState.h"
+#include "tests/support/NodeTestHelpers.h"
+#include "tests/support/RecordingSceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +283,7 @@ TEST(SceneNode, CloneHasNoSchedulerAndNoPreviousScene)
     RefPtr<SceneNode> below = makeScene("below");
     s.scene->setPreviousScene(below.get());
     s.scene->setSceneScheduler(&s.scheduler);
-    s.scene->setPressMode(1);
+    s.scene->setPressMode(PressMode::ClickOnPress);
     test::makeChild(s.scene.get(), "a");
     test::makeChild(s.scene.get(), "b");
     addFakeState(*s.scene, "NavTo");
@@ -293,7 +295,7 @@ TEST(SceneNode, CloneHasNoSchedulerAndNoPreviousScene)
     EXPECT_EQ(copy->getName(), NameId("scene"));
     EXPECT_EQ(test::childNames(*copy), "a b");
     EXPECT_NE(copy->findState(NameId("NavTo")), nullptr);
-    EXPECT_EQ(copy->getPressMode(), 1);
+    EXPECT_EQ(copy->getPressMode(), PressMode::ClickOnPress);
     EXPECT_EQ(copy->getOwnSceneScheduler(), nullptr);
     EXPECT_EQ(copy->getPreviousScene(), nullptr);
     EXPECT_EQ(copy->getSceneManager(), &s.manager);

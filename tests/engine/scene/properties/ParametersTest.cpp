@@ -1,6 +1,6 @@
 #include "engine/scene/properties/Parameters.h"
+#include "tests/support/XmlText.h"
 
-#include "tests/support/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 #include "engine/scene/properties/PropertyDataResource.h"
+#include "tests/support/FakeContentLoader.h"
+#include "tests/support/PropertyText.h"
+#include "tests/support/TextHelpers.h"
+#include "tests/support/XmlText.h"
 
-#include "tests/support/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 

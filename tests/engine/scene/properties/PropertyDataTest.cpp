@@ -1,7 +1,9 @@
 #include "engine/scene/properties/PropertyData.h"
 
 #include "engine/scene/properties/PropertyTypeRegistry.h"
-#include "tests/support/PropertyTestSupport.h"
+#include "tests/support/PropertyText.h"
+#include "tests/support/TextHelpers.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 

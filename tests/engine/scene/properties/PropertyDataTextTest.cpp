@@ -1,6 +1,8 @@
 #include "engine/scene/properties/PropertyDataText.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TextHelpers.h"
+#include "tests/support/XmlText.h"
 
-#include "tests/support/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,10 @@
 #include "engine/scene/properties/PropertyDataResource.h"
 #include "engine/scene/properties/PropertyDataText.h"
 #include "engine/scene/properties/PropertyTypeRegistry.h"
-#include "tests/support/PropertyTestSupport.h"
+#include "tests/support/FakeContentLoader.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TextHelpers.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 

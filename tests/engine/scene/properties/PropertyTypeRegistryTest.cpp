@@ -1,7 +1,8 @@
 #include "engine/scene/properties/PropertyTypeRegistry.h"
 
 #include "engine/scene/properties/PropertyDataResource.h"
-#include "tests/support/PropertyTestSupport.h"
+#include "tests/support/FakeContentLoader.h"
+#include "tests/support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

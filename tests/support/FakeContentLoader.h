@@ -1,50 +1,19 @@
 #pragma once
 
-// Shared helpers of the property tests: a value's text, a content loader
-// double with resource doubles, XML text in and out, and a log capture.
+// A content loader double with resource doubles, for property values and
+// nodes that load resources by path.
 
 #include "engine/core/content/ContentKey.h"
 #include "engine/core/content/IAtlasImageResource.h"
 #include "engine/core/content/IContentLoader.h"
 #include "engine/core/content/IContentResource.h"
-#include "engine/core/io/BufferReadFile.h"
-#include "engine/core/io/MemoryFile.h"
-#include "engine/core/system/Logger.h"
-#include "engine/core/text/Utf8.h"
-#include "engine/core/xml/XmlReader.h"
-#include "engine/core/xml/XmlWriter.h"
-#include "engine/scene/properties/PropertyData.h"
+#include "tests/support/TextHelpers.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace qe::test {
-
-inline std::string narrowUtf8(const stringw& text)
-{
-    const string utf8 = toUtf8(text);
-    return std::string(utf8.c_str(), utf8.size());
-}
-
-inline stringw widenUtf8(const std::string& text)
-{
-    return fromUtf8(text.c_str(), static_cast<u32>(text.size()));
-}
-
-// The value's text as UTF-8, checking that the 8-bit form is the same text.
-inline std::string textOf(const CPropertyData& value)
-{
-    stringw wide;
-    value.toStringw(wide);
-    string narrow;
-    value.toStringc(narrow);
-    EXPECT_EQ(std::string(narrow.c_str(), narrow.size()), narrowUtf8(wide));
-    return narrowUtf8(wide);
-}
 
 // A resource known by name, tied to the loader that made it.
 class FakeResource : public IContentResource
@@ -179,82 +148,6 @@ private:
     std::map<std::string, RefPtr<ReferenceCounted>> m_objects;
     std::map<std::string, bool> m_cloned;
     std::vector<LoadCall> m_calls;
-};
-
-// XML written through a writer into memory, as UTF-8 text.
-class XmlOutput
-{
-public:
-    XmlOutput()
-        : m_file(makeRef<MemoryFile>(stringw(u"out.xml"), 256)),
-          m_writer(makeRef<XmlWriter>(m_file.get()))
-    {
-    }
-
-    XmlWriter& writer() { return *m_writer; }
-
-    std::string text()
-    {
-        const s32 position = m_file->getPosition();
-        std::vector<u8> bytes(static_cast<std::size_t>(m_file->getSize()));
-        m_file->seek(0);
-        if (!bytes.empty())
-            m_file->read(bytes.data(), static_cast<s32>(bytes.size()));
-        m_file->seek(position);
-        std::u16string wide;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            wide += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        const string utf8 = toUtf8(wide.c_str(), static_cast<u32>(wide.size()));
-        return std::string(utf8.c_str(), utf8.size());
-    }
-
-private:
-    RefPtr<MemoryFile> m_file;
-    RefPtr<XmlWriter> m_writer;
-};
-
-// A reader over UTF-8 text (given a byte-order mark so that it is decoded).
-inline RefPtr<XmlReader> makeReader(const std::string& utf8)
-{
-    const std::size_t size = utf8.size() + 3;
-    u8* block = new u8[size];
-    block[0] = 0xEF;
-    block[1] = 0xBB;
-    block[2] = 0xBF;
-    std::memcpy(block + 3, utf8.data(), utf8.size());
-    RefPtr<BufferReadFile> file = makeRef<BufferReadFile>(block, static_cast<s32>(size), stringw(u"in.xml"), true);
-    return makeRef<XmlReader>(file.get());
-}
-
-// A reader standing on the first element of the text; null when there is none.
-inline RefPtr<XmlReader> readerOnFirstElement(const std::string& utf8)
-{
-    RefPtr<XmlReader> reader = makeReader(utf8);
-    while (reader->read()) {
-        if (reader->getNodeType() == XmlNodeType::Element)
-            return reader;
-    }
-    return RefPtr<XmlReader>();
-}
-
-// Collects the logger's lines while alive.
-class LogCapture
-{
-public:
-    LogCapture() { Logger::setOutput(&append, &m_text); }
-    ~LogCapture() { Logger::setOutput(nullptr, nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::string& text() const { return m_text; }
-
-private:
-    static void append(const char* bytes, u32 length, void* user)
-    {
-        static_cast<std::string*>(user)->append(bytes, length);
-    }
-
-    std::string m_text;
 };
 
 } // namespace qe::test

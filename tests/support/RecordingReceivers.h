@@ -1,26 +1,15 @@
 #pragma once
 
-// Helpers shared by the device tests: a hand-driven wall clock, receivers
-// that record what reaches them, and log capture.
+// Device receivers that record what reaches them.
 
 #include "engine/core/events/DeviceEvents.h"
 #include "engine/core/events/EventListener.h"
-#include "engine/core/system/Logger.h"
-#include "engine/core/system/Timer.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace qe::testing_support {
-
-class ManualClock : public IWallClock
-{
-public:
-    explicit ManualClock(u32 start = 1000) : now(start) {}
-    u32 getWallTime() override { return now; }
-    u32 now;
-};
+namespace qe::test {
 
 // Appends its name to a shared log for every event that reaches it, runs an
 // optional action, and answers handled.
@@ -83,22 +72,4 @@ private:
     }
 };
 
-// Captures the logger's lines while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { Logger::setOutput(&append, &text); }
-    ~LogCapture() { Logger::setOutput(nullptr, nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string text;
-
-private:
-    static void append(const char* bytes, u32 length, void* user)
-    {
-        static_cast<std::string*>(user)->append(bytes, length);
-    }
-};
-
-} // namespace qe::testing_support
+} // namespace qe::test

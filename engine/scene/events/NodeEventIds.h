@@ -1,0 +1,46 @@
+#pragma once
+
+// Type ids of the events between scene nodes and of the control events.
+
+#include "engine/core/base/Types.h"
+
+namespace qe::NodeEventId {
+
+inline constexpr u32 SceneAttached = 42;
+inline constexpr u32 ObjectTemplate = 43;
+inline constexpr u32 DictionaryChanged = 44;
+
+// Control events. The even ids coordinate the controls of one tree; each odd
+// id is a notification of the kind of the even id before it. PressRequest,
+// UnpressOthers and Click are kinds only: no event has them as its own id.
+inline constexpr u32 PressRequest = 52;
+inline constexpr u32 ControlPressed = 53;
+inline constexpr u32 UnpressOthers = 54;
+inline constexpr u32 ControlReleased = 55;
+inline constexpr u32 ChildHovered = 56;
+inline constexpr u32 ControlHovered = 57;
+inline constexpr u32 UnhoverOthers = 58;
+inline constexpr u32 ControlUnhovered = 59;
+inline constexpr u32 FocusRequest = 60;
+inline constexpr u32 ControlFocused = 61;
+inline constexpr u32 UnfocusOthers = 62;
+inline constexpr u32 ControlUnfocused = 63;
+inline constexpr u32 Click = 64;
+inline constexpr u32 ControlClicked = 65;
+inline constexpr u32 ControlPressDone = 66;
+inline constexpr u32 ControlActivated = 67;
+
+// Deliberately in BaseNode's message map although no event class has it:
+// subclasses may hook it through onEvent74.
+inline constexpr u32 Event74 = 74;
+
+// State and animator reports.
+inline constexpr u32 AnimatorFinished = 75;
+inline constexpr u32 StateStarted = 76;
+inline constexpr u32 StateAnimatorsDone = 77;
+inline constexpr u32 StateNotFound = 78;
+inline constexpr u32 NodeStateFinished = 80;
+inline constexpr u32 ChildrenStateStarted = 82;
+inline constexpr u32 ChildrenStateFinished = 84;
+
+} // namespace qe::NodeEventId
