@@ -1,11 +1,13 @@
 // Arbitrary bytes read as a scene file: the root "SceneNode" made through the
 // engine's node factory and read with BaseNode::loadFromXml, then written to
 // a memory file. "File" children load the same bytes again (so that files
-// include themselves), and "State" elements are read by a small state when
-// the first byte is odd. Reading what was written must give a tree of the
-// same classes and shape.
+// include themselves). Reading what was written must give a tree of the same
+// classes and shape, with the same states and animator kinds. Then the
+// key-frame animators of the states play a few steps on a scheduler, so that
+// the frames' jumps and values from the file are used.
 
 #include "engine/core/content/IContentLoader.h"
+#include "engine/core/events/Scheduler.h"
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/MemoryFile.h"
 #include "engine/core/system/Logger.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/nodes/SceneFile.h"
+#include "engine/scene/states/Animator.h"
 #include "engine/scene/states/State.h"
 
 #include <cstddef>
@@ -27,42 +30,6 @@ namespace {
 void discardLog(const char*, qe::u32, void*)
 {
 }
-
-// Reads its element up to the end tag and writes back the animator kinds.
-class FuzzState : public qe::State
-{
-public:
-    explicit FuzzState(qe::NameId name) : State(name) {}
-
-    void setNode(qe::BaseNode* node) override { m_node = node; }
-    void start(qe::Scheduler*, qe::NameId) override {}
-    void stop(bool) override {}
-    State* clone(qe::BaseNode*, qe::SceneManager*) override { return new FuzzState(getName()); }
-
-    void loadFromXml(qe::XmlReader* reader, qe::SceneManager*, qe::BaseNode*, qe::CContentManager*) override
-    {
-        while (reader->read()) {
-            if (reader->getNodeType() == qe::XmlNodeType::ElementEnd && reader->getNodeName() == u"State")
-                return;
-            if (reader->getNodeType() == qe::XmlNodeType::Element && reader->getNodeName() == u"Animator")
-                m_kinds.push_back(reader->getAttributeValue(qe::stringw(u"Type")));
-        }
-    }
-
-    void saveToXml(qe::XmlWriter* writer, qe::SceneManager*, qe::CContentManager*) override
-    {
-        const qe::stringw name(getName().getName());
-        writer->writeElement(u"State", false, u"Name", name.c_str());
-        for (const qe::stringw& kind : m_kinds)
-            writer->writeElement(u"Animator", true, u"Type", kind.c_str());
-        writer->writeClosingTag(u"State");
-    }
-
-    static State* create(qe::NameId name) { return new FuzzState(name); }
-
-private:
-    std::vector<qe::stringw> m_kinds;
-};
 
 qe::RefPtr<qe::XmlReader> makeReader(const qe::u8* data, std::size_t size)
 {
@@ -141,14 +108,57 @@ std::vector<qe::u8> writeScene(qe::BaseNode& root)
     return bytes;
 }
 
+bool sameAnimators(const qe::State::AnimatorList& a, const qe::State::AnimatorList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qe::u32 i = 0; i < a.size(); ++i)
+        if (a[i]->getTypeName() != b[i]->getTypeName())
+            return false;
+    return true;
+}
+
+bool sameStates(const qe::BaseNode& a, const qe::BaseNode& b)
+{
+    if (a.getStates().size() != b.getStates().size())
+        return false;
+    for (auto it = a.getStates().getIterator(); !it.atEnd(); ++it) {
+        const qe::State* other = b.findState(it->key);
+        if (!other || !sameAnimators(it->value->getAnimators(), other->getAnimators()) ||
+            !sameAnimators(it->value->getStartAnimators(), other->getStartAnimators()) ||
+            !sameAnimators(it->value->getEndAnimators(), other->getEndAnimators()))
+            return false;
+    }
+    return true;
+}
+
 bool sameShape(const qe::BaseNode& a, const qe::BaseNode& b)
 {
-    if (a.getTypeName() != b.getTypeName() || a.getChildren().size() != b.getChildren().size())
+    if (a.getTypeName() != b.getTypeName() || a.getChildren().size() != b.getChildren().size() ||
+        !sameStates(a, b))
         return false;
     for (qe::u32 i = 0; i < a.getChildren().size(); ++i)
         if (!sameShape(*a.getChildren()[i], *b.getChildren()[i]))
             return false;
     return true;
+}
+
+void playKeyFrames(qe::BaseNode& node)
+{
+    for (auto it = node.getStates().getIterator(); !it.atEnd(); ++it) {
+        for (const qe::RefPtr<qe::Animator>& animator : it->value->getAnimators()) {
+            if (!animator->isKindOf(qe::AnimatorType::KeyFrame))
+                continue;
+            qe::RefPtr<qe::Scheduler> scheduler = qe::makeRef<qe::Scheduler>();
+            animator->apply(0.0f, true);
+            animator->start(scheduler.get());
+            for (qe::u32 step : {20u, 135u, 1000u})
+                scheduler->update(step);
+            animator->stop(true, false);
+        }
+    }
+    for (qe::BaseNode* child : node.getChildren())
+        playKeyFrames(*child);
 }
 
 } // namespace
@@ -159,7 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     qe::Logger::setOutput(&discardLog, nullptr);
     qe::setContentLoaderResolver(&InputLoader::resolve);
-    qe::setStateCreator(size > 0 && (data[0] & 1) ? &FuzzState::create : nullptr);
 
     InputLoader loader(data, size);
     qe::RefPtr<qe::BaseNode> first = qe::RefPtr<qe::BaseNode>::adopt(readScene(data, size, loader.manager()));
@@ -170,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qe::RefPtr<qe::BaseNode>::adopt(readScene(written.data(), written.size(), nullptr));
     if (!second || !sameShape(*first, *second))
         std::abort();
+    playKeyFrames(*first);
     return 0;
 }

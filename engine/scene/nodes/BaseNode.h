@@ -369,9 +369,8 @@ public:
     // "Value" is loaded into the content manager's cache (and released).
     void loadUses(XmlReader* reader);
     // Replaces the node's states by those of a "States" element: one per
-    // "State" element, made by the registered state creator (none: the
-    // element is skipped); of two with one name the first stays. A
-    // "Properties" element in it sets DefaultState.
+    // "State" element; of two with one name the first stays. A "Properties"
+    // element in it sets DefaultState.
     void readStates(XmlReader* reader);
     // Writes a "States" element with every state in name-id order.
     void writeStates(XmlWriter* writer);

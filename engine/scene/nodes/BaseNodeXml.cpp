@@ -258,13 +258,7 @@ void BaseNode::readStates(XmlReader* reader)
 
 void BaseNode::readState(XmlReader* reader)
 {
-    const StateCreator creator = getStateCreator();
-    State* state = creator ? creator(NameId(string(reader->getAttributeValue(names().name)))) : nullptr;
-    if (!state) {
-        // Its animators must not be taken for elements of the list.
-        skipElement(reader);
-        return;
-    }
+    auto* state = new State(NameId(string(reader->getAttributeValue(names().name))));
     state->setNextState(NameId(string(reader->getAttributeValue(names().nextState))));
     // A state reads up to its end tag, which an empty tag does not have.
     if (!reader->isEmptyElement())

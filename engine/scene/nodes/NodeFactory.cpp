@@ -4,6 +4,9 @@
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/ControlNode.h"
 #include "engine/scene/nodes/SceneNode.h"
+#include "engine/scene/states/KeyFrame.h"
+#include "engine/scene/states/SetProps.h"
+#include "engine/scene/states/SetStates.h"
 
 namespace qe {
 
@@ -14,6 +17,10 @@ NodeFactory::NodeFactory()
     registerNodeClass<BaseNode>();
     registerNodeClass<ControlNode>();
     registerNodeClass<SceneNode>();
+
+    registerAnimatorKind<KeyFrame>();
+    registerAnimatorKind<SetProps>();
+    registerAnimatorKind<SetStates>();
 }
 
 NodeFactory::~NodeFactory() = default;

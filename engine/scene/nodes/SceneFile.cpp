@@ -6,9 +6,8 @@ namespace qe {
 
 namespace {
 
-// Plain pointers, constant-initialised: usable from static initialisers.
+// A plain pointer, constant-initialised: usable from static initialisers.
 ContentLoaderResolver g_contentLoaderResolver = nullptr;
-StateCreator g_stateCreator = nullptr;
 
 } // namespace
 
@@ -25,18 +24,6 @@ IContentLoader* getContentLoader(const ContentKey& key)
     if (!manager || !g_contentLoaderResolver)
         return nullptr;
     return g_contentLoaderResolver(manager);
-}
-
-StateCreator setStateCreator(StateCreator creator)
-{
-    const StateCreator previous = g_stateCreator;
-    g_stateCreator = creator;
-    return previous;
-}
-
-StateCreator getStateCreator()
-{
-    return g_stateCreator;
 }
 
 } // namespace qe

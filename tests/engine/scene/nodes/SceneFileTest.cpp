@@ -3,6 +3,8 @@
 #include "engine/core/content/IContentLoader.h"
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/NodeFactory.h"
+#include "engine/scene/states/KeyFrame.h"
+#include "engine/scene/states/SetProps.h"
 #include "engine/scene/states/State.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TextHelpers.h"
@@ -85,64 +87,13 @@ std::string shape(const BaseNode* node)
     return text;
 }
 
-// A state that keeps the "Type" of each "Animator" element it reads and
-// writes them back.
-class XmlState : public State
+// The kinds of the state's main animators, in order.
+std::vector<std::string> animatorKinds(const State& state)
 {
-public:
-    explicit XmlState(NameId name) : State(name) { ++alive; }
-    ~XmlState() override { --alive; }
-
-    void setNode(BaseNode* node) override { m_node = node; }
-    void start(Scheduler*, NameId) override {}
-    void stop(bool) override {}
-
-    State* clone(BaseNode*, SceneManager*) override
-    {
-        auto* copy = new XmlState(getName());
-        copy->setNextState(getNextState());
-        copy->animators = animators;
-        return copy;
-    }
-
-    void loadFromXml(XmlReader* reader, SceneManager*, BaseNode* node, CContentManager*) override
-    {
-        ++loadCount;
-        loadedFor = node;
-        while (reader->read()) {
-            if (reader->getNodeType() == XmlNodeType::ElementEnd && reader->getNodeName() == u"State")
-                return;
-            if (reader->getNodeType() == XmlNodeType::Element && reader->getNodeName() == u"Animator")
-                animators.push_back(narrowUtf8(reader->getAttributeValue(stringw(u"Type"))));
-        }
-    }
-
-    void saveToXml(XmlWriter* writer, SceneManager*, CContentManager*) override
-    {
-        const stringw name(getName().getName());
-        const stringw next(getNextState().getName());
-        writer->writeElement(u"State", false, u"Name", name.c_str(), getNextState().isEmpty() ? nullptr : u"NextState",
-                             next.c_str());
-        writer->writeLineBreak();
-        for (const std::string& type : animators) {
-            writer->writeElement(u"Animator", true, u"Type", widenUtf8(type).c_str());
-            writer->writeLineBreak();
-        }
-        writer->writeClosingTag(u"State");
-        writer->writeLineBreak();
-    }
-
-    static State* create(NameId name) { return new XmlState(name); }
-
-    std::vector<std::string> animators;
-    s32 loadCount = 0;
-    BaseNode* loadedFor = nullptr;
-    static inline s32 alive = 0;
-};
-
-XmlState* xmlState(const BaseNode& node, const char* name)
-{
-    return static_cast<XmlState*>(node.findState(NameId(name)));
+    std::vector<std::string> kinds;
+    for (const RefPtr<Animator>& animator : state.getAnimators())
+        kinds.push_back(narrowUtf8(animator->getTypeName()));
+    return kinds;
 }
 
 // A content loader over XML texts kept by path, which reads scene files the
@@ -242,13 +193,11 @@ protected:
         factory->registerNodeClass<MarkedNode>();
         factory->registerNodeClass<OtherNode>();
         m_previousResolver = setContentLoaderResolver(&SceneTextLoader::resolve);
-        m_previousCreator = setStateCreator(&XmlState::create);
     }
 
     ~SceneFileTest() override
     {
         setContentLoaderResolver(m_previousResolver);
-        setStateCreator(m_previousCreator);
     }
 
     // The scene file at path as the content manager would hand it out.
@@ -282,7 +231,6 @@ protected:
 
 private:
     ContentLoaderResolver m_previousResolver = nullptr;
-    StateCreator m_previousCreator = nullptr;
 };
 
 // ---- Writing ----
@@ -297,9 +245,9 @@ TEST_F(SceneFileTest, WritesPropertiesStatesAndChildrenInThatOrder)
 {
     const RefPtr<BaseNode> root = makeNode();
     root->setName(NameId("root"));
-    auto* state = new XmlState(NameId("Idle"));
+    auto* state = new State(NameId("Idle"));
     state->setNextState(NameId("Walk"));
-    state->animators = {"KeyFrame"};
+    state->addAnimator(makeRef<KeyFrame>().get());
     root->addState(state);
     state->release();
     auto* child = new MarkedNode(ContentKey(), root.get(), nullptr);
@@ -312,7 +260,8 @@ TEST_F(SceneFileTest, WritesPropertiesStatesAndChildrenInThatOrder)
                            "\t</Properties>\r\n"
                            "\t<States>\r\n"
                            "\t\t<State Name=\"Idle\" NextState=\"Walk\">\r\n"
-                           "\t\t\t<Animator Type=\"KeyFrame\" />\r\n"
+                           "\t\t\t<Animator Type=\"KeyFrame\">\r\n"
+                           "\t\t\t</Animator>\r\n"
                            "\t\t</State>\r\n"
                            "\t</States>\r\n"
                            "\t<SceneNode Type=\"TestMarkedNode\">\r\n"
@@ -339,7 +288,7 @@ TEST_F(SceneFileTest, StatesAreWrittenInNameIdOrder)
     const NameId early("SceneFileTest.order.early"); // interned second: the higher id
     const RefPtr<BaseNode> node = makeNode();
     for (NameId name : {early, late}) {
-        auto* state = new XmlState(name);
+        auto* state = new State(name);
         node->addState(state);
         state->release();
     }
@@ -363,10 +312,11 @@ TEST_F(SceneFileTest, ASavedTreeLoadsBackWithItsClassesValuesStatesAndOrder)
     root->setDefaultState(NameId("Idle"));
     root->setDebugDataVisible(true);
     for (const char* name : {"Idle", "Walk"}) {
-        auto* state = new XmlState(NameId(name));
+        auto* state = new State(NameId(name));
         if (std::string(name) == "Idle") {
             state->setNextState(NameId("Walk"));
-            state->animators = {"KeyFrame", "SetProps"};
+            state->addAnimator(makeRef<KeyFrame>().get());
+            state->addAnimator(makeRef<SetProps>().get());
         }
         root->addState(state);
         state->release();
@@ -401,13 +351,13 @@ TEST_F(SceneFileTest, ASavedTreeLoadsBackWithItsClassesValuesStatesAndOrder)
     EXPECT_EQ(loaded->getDefaultState(), NameId("Idle"));
     EXPECT_FALSE(loaded->isDebugDataVisible()); // written, never read back
     ASSERT_EQ(loaded->getStates().size(), 2u);
-    XmlState* idle = xmlState(*loaded, "Idle");
+    State* idle = loaded->findState(NameId("Idle"));
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->getNextState(), NameId("Walk"));
-    EXPECT_EQ(idle->animators, (std::vector<std::string>{"KeyFrame", "SetProps"}));
+    EXPECT_EQ(animatorKinds(*idle), (std::vector<std::string>{"KeyFrame", "SetProps"}));
     EXPECT_EQ(idle->getNode(), loaded.get());
-    EXPECT_EQ(idle->loadedFor, loaded.get());
-    EXPECT_TRUE(xmlState(*loaded, "Walk")->getNextState().isEmpty());
+    EXPECT_EQ(idle->getAnimators()[0]->getTarget(), loaded.get());
+    EXPECT_TRUE(loaded->findState(NameId("Walk"))->getNextState().isEmpty());
 
     const BaseNode* la = loaded->getChildren()[0];
     EXPECT_FALSE(la->isVisible());
@@ -744,25 +694,25 @@ TEST_F(SceneFileTest, UsesPreloadsEachAtlasCollectionAndReleasesIt)
 
 TEST_F(SceneFileTest, OfTwoStatesWithOneNameTheFirstStays)
 {
-    const s32 aliveBefore = XmlState::alive;
-    const RefPtr<BaseNode> root = loadText("<SceneNode Type=\"BaseNode\"><States>"
-                                           "<State Name=\"Press\" NextState=\"Normal\"><Animator Type=\"first\"/></State>"
-                                           "<State Name=\"Press\"><Animator Type=\"second\"/></State>"
-                                           "<State Name=\"Normal\"></State>"
-                                           "</States></SceneNode>");
+    const RefPtr<BaseNode> root =
+        loadText("<SceneNode Type=\"BaseNode\"><States>"
+                 "<State Name=\"Press\" NextState=\"Normal\"><Animator Type=\"SetStates\" Name=\"first\"/></State>"
+                 "<State Name=\"Press\"><Animator Type=\"SetStates\" Name=\"second\"/></State>"
+                 "<State Name=\"Normal\"></State>"
+                 "</States></SceneNode>");
     ASSERT_TRUE(root);
     ASSERT_EQ(root->getStates().size(), 2u);
-    XmlState* press = xmlState(*root, "Press");
-    EXPECT_EQ(press->animators, std::vector<std::string>{"first"});
+    State* press = root->findState(NameId("Press"));
+    ASSERT_EQ(press->getAnimators().size(), 1u);
+    EXPECT_EQ(press->getAnimators()[0]->getName(), NameId("first"));
     EXPECT_EQ(press->getNextState(), NameId("Normal"));
     EXPECT_EQ(press->getReferenceCount(), 1);
-    EXPECT_EQ(XmlState::alive, aliveBefore + 2); // the second "Press" was released
 }
 
 TEST_F(SceneFileTest, ReadingStatesReplacesTheOldOnesAndTakesTheOlderDefaultState)
 {
     const RefPtr<BaseNode> node = makeNode();
-    auto* old = new XmlState(NameId("Old"));
+    auto* old = new State(NameId("Old"));
     node->addState(old);
     old->release();
     node->setDefaultState(NameId("Old"));
@@ -799,19 +749,17 @@ TEST_F(SceneFileTest, EmptyTagStatesAndStateElementsDoNotReadOn)
                                            "</SceneNode>");
     ASSERT_TRUE(root);
     EXPECT_EQ(shape(root.get()), "BaseNode:none(TestMarkedNode:none TestOtherNode:none)");
-    XmlState* bare = xmlState(*root, "Bare");
+    State* bare = root->findState(NameId("Bare"));
     ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(bare->loadCount, 0);
+    EXPECT_TRUE(bare->getAnimators().empty());
     EXPECT_EQ(bare->getNextState(), NameId("Full"));
     EXPECT_EQ(bare->getNode(), root.get());
-    ASSERT_NE(xmlState(*root, "Full"), nullptr);
-    EXPECT_EQ(xmlState(*root, "Full")->animators, std::vector<std::string>{"KeyFrame"});
+    ASSERT_NE(root->findState(NameId("Full")), nullptr);
+    EXPECT_EQ(animatorKinds(*root->findState(NameId("Full"))), std::vector<std::string>{"KeyFrame"});
 }
 
-TEST_F(SceneFileTest, WithoutAStateCreatorEachStateIsSkippedWhole)
+TEST_F(SceneFileTest, ElementsInsideAStatesAnimatorsAreNotTakenForTheLists)
 {
-    setStateCreator(nullptr);
-    // Elements inside the states must not be taken for the list's own.
     const RefPtr<BaseNode> root = loadText("<SceneNode Type=\"BaseNode\"><States>"
                                            "<State Name=\"A\"><Animator Type=\"SetProps\">"
                                            "<Properties><string Name=\"DefaultState\" Value=\"Wrong\"/></Properties>"
@@ -823,10 +771,13 @@ TEST_F(SceneFileTest, WithoutAStateCreatorEachStateIsSkippedWhole)
                                            "<SceneNode Type=\"TestMarkedNode\"></SceneNode>"
                                            "</SceneNode>");
     ASSERT_TRUE(root);
-    EXPECT_TRUE(root->getStates().empty());
+    EXPECT_EQ(root->getStates().size(), 2u);
+    EXPECT_EQ(root->findState(NameId("Inner")), nullptr);
     EXPECT_EQ(root->getDefaultState(), NameId("Right"));
     EXPECT_EQ(shape(root.get()), "BaseNode:none(TestMarkedNode:none)");
-    EXPECT_EQ(save(*root).find("<States>"), std::string::npos);
+    // The animator took what its element held as its values.
+    const auto* setProps = static_cast<SetProps*>(root->findState(NameId("A"))->getAnimators()[0].get());
+    EXPECT_EQ(setProps->getProperties()->getString("DefaultState"), string("Wrong"));
 }
 
 } // namespace
