@@ -24,7 +24,9 @@ inline SceneNode* fakeScene()
     return reinterpret_cast<SceneNode*>(&tag);
 }
 
-// One line per node event seen: "<id> <node name> <state name>".
+// One line per event seen: "<id> <node name> <state name>" for the node-state
+// events, "76 <started name>" and "77 <started name> done|stopped" for a
+// state's reports, "75 ended|looped" for an animator's; the id for others.
 class EventRecorder : public IEventListener
 {
 public:
@@ -41,6 +43,13 @@ public:
             line += nodeEvent->node ? nodeEvent->node->getName().getName().c_str() : "null";
             line += " ";
             line += nodeEvent->stateName.getName().c_str();
+        } else if (id == StateStartedEvent::kTypeId || id == StateAnimatorsDoneEvent::kTypeId) {
+            line += " ";
+            line += static_cast<StateEvent*>(event)->stateName.getName().c_str();
+            if (id == StateAnimatorsDoneEvent::kTypeId)
+                line += static_cast<StateAnimatorsDoneEvent*>(event)->stopped ? " stopped" : " done";
+        } else if (id == AnimatorFinishedEvent::kTypeId) {
+            line += static_cast<AnimatorFinishedEvent*>(event)->looped ? " looped" : " ended";
         }
         lines.push_back(line);
         return handles && (handledId == 0 || handledId == event->getTypeId());
