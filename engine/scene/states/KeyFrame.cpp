@@ -218,8 +218,7 @@ void KeyFrame::apply(f32 time, bool applyValues)
     advance();
     if (!m_properties || !applyValues)
         return;
-    if (m_time > 0.0f && m_frameIndex + 1 < m_frames.size() &&
-        m_frames[m_frameIndex + 1].i == KeyFrameEntry::kNoEasing)
+    if (m_time > 0.0f && m_frameIndex + 1 < m_frames.size() && m_frames[m_frameIndex + 1].i == KeyFrameEntry::kNoEasing)
         applyFrame(m_frameIndex);
     else
         interpolate(m_frameIndex, toElapsed(m_time));

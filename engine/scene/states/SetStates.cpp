@@ -90,8 +90,8 @@ void SetStates::saveToXml(XmlWriter* writer, CContentManager*, const stringw& el
         }
         const stringw state(assignment.state.getName());
         const stringw childrenText(children);
-        writer->writeElement(names().state.c_str(), true, names().name.c_str(), state.c_str(),
-                             names().children.c_str(), childrenText.c_str());
+        writer->writeElement(names().state.c_str(), true, names().name.c_str(), state.c_str(), names().children.c_str(),
+                             childrenText.c_str());
         writer->writeLineBreak();
     }
     writeEndElement(writer, elementName);

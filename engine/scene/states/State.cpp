@@ -197,7 +197,8 @@ void State::loadFromXml(XmlReader* reader, SceneManager*, BaseNode*, CContentMan
             add = &State::addEndAnimator;
         else
             continue;
-        const auto animator = RefPtr<Animator>::adopt(getNodeFactory().createAnimator(reader->getAttributeValue(names().type)));
+        const auto animator =
+            RefPtr<Animator>::adopt(getNodeFactory().createAnimator(reader->getAttributeValue(names().type)));
         if (!animator)
             continue;
         animator->setName(NameId(string(reader->getAttributeValue(names().name))));

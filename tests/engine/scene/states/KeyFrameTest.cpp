@@ -45,8 +45,8 @@ TEST(KeyFrame, MovesThroughTheSegmentScaledByTimeSpeedAndEndsWithOneReport)
     struct Row
     {
         f32 speed;
-        u32 at; // scheduler ms
-        f32 x;  // shown then
+        u32 at;  // scheduler ms
+        f32 x;   // shown then
         u32 end; // scheduler ms until the last frame
     };
     for (const Row& row : {Row{1.0f, 500, 50.0f, 1000}, Row{2.0f, 200, 40.0f, 500}, Row{0.5f, 1000, 50.0f, 2000}}) {
@@ -147,8 +147,8 @@ TEST(KeyFrame, APositiveTimeShiftStartsThatFarIn)
 TEST(KeyFrame, ANegativeTimeShiftStartsAtARandomPointOfAllFrameTimes)
 {
     // Frame times 100 + 300 + 600: the first one counts for the draw too.
-    const RefPtr<KeyFrame> move = makePositionFrames(
-        {{0.0f, 100}, {300.0f, 300, kNone, kLinear}, {900.0f, 600, kNone, kLinear}});
+    const RefPtr<KeyFrame> move =
+        makePositionFrames({{0.0f, 100}, {300.0f, 300, kNone, kLinear}, {900.0f, 600, kNone, kLinear}});
     move->setTimeShift(-1);
     StateStage stage;
     stage.addState("S")->addAnimator(move.get());
@@ -244,8 +244,7 @@ TEST(KeyFrame, PropertiesTheTargetLacksAreSkipped)
     const auto move = makeRef<KeyFrame>();
     move->setProperties(set.get());
     move->addFrame({{makeFloatProperty(1.0f), makeVector3dProperty(vector3d())}, 0, kNone, kNone});
-    move->addFrame({{makeFloatProperty(2.0f), makeVector3dProperty(vector3d(40.0f, 0.0f, 0.0f))}, 400, kNone,
-                    kLinear});
+    move->addFrame({{makeFloatProperty(2.0f), makeVector3dProperty(vector3d(40.0f, 0.0f, 0.0f))}, 400, kNone, kLinear});
     startWith(stage, move.get());
     ASSERT_EQ(move->getBinding().size(), 2u);
     EXPECT_EQ(move->getBinding()[0], -1);

@@ -73,8 +73,8 @@ RefPtr<State> makePulse()
     move->setTimeShift(5);
     move->setProperties(set.get());
     move->addFrame({{makeVector3dProperty(vector3d()), makeColorProperty(color(0xFFFFFFFFu))}, 0, -1, -1});
-    move->addFrame({{makeVector3dProperty(vector3d(10.0f, 20.0f, 0.0f)), makeColorProperty(color(0x80FFFFFFu))},
-                    250, 0, 3});
+    move->addFrame(
+        {{makeVector3dProperty(vector3d(10.0f, 20.0f, 0.0f)), makeColorProperty(color(0x80FFFFFFu))}, 250, 0, 3});
     state->addAnimator(move.get());
 
     const auto hide = makeRef<SetProps>();
