@@ -118,4 +118,18 @@ private:
     bool m_running = false;
 };
 
+// The identity of an animator kind Derived, whose static getStaticClassName
+// gives its factory name, with its AnimatorType number.
+template <typename Derived, u32 TypeId>
+class AnimatorKind : public Animator
+{
+public:
+    static constexpr u32 kTypeId = TypeId;
+
+    const stringw& getTypeName() const override { return Derived::getStaticClassName(); }
+    const stringw& getClassName() const override { return Derived::getStaticClassName(); }
+    u32 getTypeId() const override { return TypeId; }
+    bool isKindOf(u32 typeId) const override { return typeId == TypeId || Animator::isKindOf(typeId); }
+};
+
 } // namespace qe

@@ -43,7 +43,7 @@ struct KeyFrameEntry
     s32 i = kNoEasing;
 };
 
-class KeyFrame : public Animator
+class KeyFrame : public AnimatorKind<KeyFrame, AnimatorType::KeyFrame>
 {
 public:
     KeyFrame();
@@ -51,10 +51,6 @@ public:
     ~KeyFrame() override;
 
     static const stringw& getStaticClassName(); // "KeyFrame"
-    const stringw& getTypeName() const override { return getStaticClassName(); }
-    const stringw& getClassName() const override { return getStaticClassName(); }
-    u32 getTypeId() const override { return AnimatorType::KeyFrame; }
-    bool isKindOf(u32 typeId) const override { return typeId == AnimatorType::KeyFrame || Animator::isKindOf(typeId); }
 
     // Binds each entry of the set to the target's property of that name
     // (unbound when it has none) and rewinds to the first frame.

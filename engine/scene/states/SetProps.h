@@ -12,7 +12,7 @@
 
 namespace qe {
 
-class SetProps : public Animator
+class SetProps : public AnimatorKind<SetProps, AnimatorType::SetProps>
 {
 public:
     static constexpr u32 kPeriod = 1;
@@ -21,10 +21,6 @@ public:
     SetProps();
 
     static const stringw& getStaticClassName(); // "SetProps"
-    const stringw& getTypeName() const override { return getStaticClassName(); }
-    const stringw& getClassName() const override { return getStaticClassName(); }
-    u32 getTypeId() const override { return AnimatorType::SetProps; }
-    bool isKindOf(u32 typeId) const override { return typeId == AnimatorType::SetProps || Animator::isKindOf(typeId); }
 
     // Binds each entry to the target's property of that name (unbound when
     // it has none); a null target keeps the old binding.

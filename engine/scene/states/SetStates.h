@@ -21,7 +21,7 @@ struct StateAssignment
     array<NameId> children;
 };
 
-class SetStates : public Animator
+class SetStates : public AnimatorKind<SetStates, AnimatorType::SetStates>
 {
 public:
     static constexpr u32 kPeriod = 1;
@@ -29,10 +29,6 @@ public:
     SetStates();
 
     static const stringw& getStaticClassName(); // "SetStates"
-    const stringw& getTypeName() const override { return getStaticClassName(); }
-    const stringw& getClassName() const override { return getStaticClassName(); }
-    u32 getTypeId() const override { return AnimatorType::SetStates; }
-    bool isKindOf(u32 typeId) const override { return typeId == AnimatorType::SetStates || Animator::isKindOf(typeId); }
 
     // With applyValues, sets each assignment's state; time is not used.
     // Names that match no descendant are skipped.

@@ -11,8 +11,6 @@ namespace qe {
 
 namespace {
 
-constexpr u32 kEvent74 = 74;
-
 struct StateNames
 {
     stringw state{u"State"};
@@ -233,7 +231,7 @@ void State::saveToXml(XmlWriter* writer, SceneManager*, CContentManager* content
 const MessageMap& State::getEventTable()
 {
     static const MessageMap table = makeEventTable(IEventListener::getEventTable(), {
-        {kEvent74, eventHandler<&State::onEvent74>},
+        {NodeEventId::Event74, eventHandler<&State::onEvent74>},
         {AnimatorFinishedEvent::kTypeId, eventHandler<&State::onAnimatorFinished>},
     });
     return table;

@@ -173,7 +173,7 @@ TEST(State, ANodeGoesOnToTheNextStateWhenTheStateEndsByItself)
 }
 
 // An event of the id that only states pass on.
-class Event74 : public EventImpl<74, NodeEvent>
+class Event74 : public EventImpl<NodeEventId::Event74, NodeEvent>
 {
 };
 
