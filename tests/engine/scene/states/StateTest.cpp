@@ -280,6 +280,26 @@ TEST(State, ACloneHasCopiesOfTheAnimatorsInTheSameListsAndNoNode)
     }
 }
 
+TEST(State, ACloneOfANodeRunsItsOwnCopiesOfTheStates)
+{
+    StateStage stage;
+    stage.addState("S")->addAnimator(makeMove(200).get());
+    BaseNode* copy = stage.node->clone(stage.parent.get(), nullptr);
+    copy->setName(NameId("copy"));
+    State* copied = copy->findState(NameId("S"));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied, stage.node->findState(NameId("S")));
+    EXPECT_EQ(copied->getNode(), copy);
+    EXPECT_EQ(copied->getAnimators()[0]->getTarget(), copy);
+
+    copy->setState(NameId("S"), nullptr, NameId());
+    stage.play(100);
+    EXPECT_FLOAT_EQ(copy->getPosition().x, 50.0f);
+    EXPECT_EQ(stage.x(), 0.0f);
+    stage.play(100);
+    EXPECT_EQ(stage.parentSeen.lines, (Lines{"80 copy S"}));
+}
+
 // Takes the node away from its parent when the parent hears it finished.
 class NodeRemover : public IEventListener
 {
