@@ -176,9 +176,10 @@ bool KeyFrame::advance()
 {
     bool looped = false;
     const u32 count = m_frames.size();
-    // A cycle of jumps whose frames take no time would go round for ever;
-    // more jumps in a row without time passing than there are frames can
-    // only be such a cycle.
+    // A cycle of jumps whose frames take no time would go round for ever.
+    // More jumps in a row without time passing than there are frames can
+    // only be such a cycle: that jump is not taken, so playback leaves the
+    // cycle. It is logged once per animator, not on every lap.
     u32 jumpsWithoutTime = 0;
     while (m_frameIndex + 1 < count && static_cast<f32>(m_frames[m_frameIndex + 1].t) <= m_time) {
         const f32 before = m_time;
