@@ -48,18 +48,22 @@ TEST(OsClock, TickCountAndCounterAdvanceWhileSleeping)
     u64 countBefore = 0;
     ASSERT_TRUE(os::readPerformanceCounter(countBefore));
     const u32 ticksBefore = os::getTickCount();
-    os::sleepMilliseconds(20);
-    u64 countAfter = 0;
-    ASSERT_TRUE(os::readPerformanceCounter(countAfter));
+    // Sleep until the counter has seen 60 ms pass: on a loaded machine one
+    // sleep may return early or late, and tick counts move in coarse steps.
+    u64 countAfter = countBefore;
+    for (int i = 0; i < 100 && (countAfter - countBefore) * 1000 / frequency < 60; ++i) {
+        os::sleepMilliseconds(20);
+        ASSERT_TRUE(os::readPerformanceCounter(countAfter));
+    }
     const u32 ticksAfter = os::getTickCount();
 
-    // Loose bounds: tick counts may move in steps of about 16 ms.
-    const u32 tickDelta = ticksAfter - ticksBefore;
-    EXPECT_GE(tickDelta, 10u);
-    EXPECT_LT(tickDelta, 5000u);
     const u64 counterMs = (countAfter - countBefore) * 1000 / frequency;
-    EXPECT_GE(counterMs, 15u);
+    EXPECT_GE(counterMs, 60u);
     EXPECT_LT(counterMs, 5000u);
+    // The tick count agrees within its coarse step.
+    const u32 tickDelta = ticksAfter - ticksBefore;
+    EXPECT_GE(tickDelta, 30u);
+    EXPECT_LT(tickDelta, 5000u);
 
     os::sleepMilliseconds(0); // only yields
 }
