@@ -1,9 +1,8 @@
 #pragma once
 
-// A folder on disk mounted like an archive (type name "mount"). It has no
-// entry table: names are looked up on disk inside the folder, with the
-// disk's own comparison. Only names inside the folder are opened: absolute
-// names, drive letters and ".." components are refused.
+// Serves a disk folder through the archive interface. There is no entry
+// table: names are looked up on disk, compared as the disk compares them, and
+// a name that could lead out of the folder is refused.
 
 #include "engine/core/archive/IMountedArchive.h"
 
@@ -31,9 +30,8 @@ public:
     // Always null.
     IInputFile* openFile(u32 index) override;
 
-    // The file folder + name opened from disk, reporting name (not the full
-    // path) from getFileName; null when it does not open or the name is not
-    // inside the folder.
+    // Opens folder + name from disk; the file gives name, not the full path,
+    // as its file name. Null when it does not open or would leave the folder.
     IInputFile* openFile(const stringw& name) override;
 
     // 1 when openFile (name) would open a file, else -1; not an index.

@@ -10,10 +10,10 @@ namespace qe {
 class FolderArchiveLoader : public IArchiveOpener
 {
 public:
-    // A folder is never recognised by content: always false.
+    // Always false: a folder has no bytes to recognise.
     bool probe(IInputFile* file) override;
 
-    // True when the path has no extension.
+    // Any path without an extension.
     bool canLoadByName(const stringw& path) const override;
 
     // Always null: a folder is not a file.

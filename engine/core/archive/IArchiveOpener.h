@@ -11,11 +11,11 @@ namespace qe {
 class IArchiveOpener : public virtual ReferenceCounted
 {
 public:
-    // Whether the file's content is this loader's format; the caller seeks
-    // the file to 0 first.
+    // Whether the file's bytes look like this format; the caller seeks to 0
+    // first.
     virtual bool probe(IInputFile* file) = 0;
 
-    // Whether the path's extension belongs to this loader.
+    // Whether path has one of this format's extensions.
     virtual bool canLoadByName(const stringw& path) const = 0;
 
     // A new archive over file (which it references itself), or null. The

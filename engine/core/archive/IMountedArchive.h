@@ -27,7 +27,7 @@ struct ArchiveEntry
 class IMountedArchive : public virtual ReferenceCounted
 {
 public:
-    // The archive's own path with every "\" turned into "/".
+    // The archive's own path, with "/" separators.
     virtual const stringw& getArchivePath() const = 0;
 
     // "zip", "mount" or "qca".
@@ -35,8 +35,8 @@ public:
 
     virtual u32 getFileCount() const = 0;
 
-    // A new read file (one reference for the caller), or null for an index
-    // at or past the count or an entry that cannot be opened.
+    // A new read file the caller owns, or null when index is out of range or
+    // the entry cannot be opened.
     virtual IInputFile* openFile(u32 index) = 0;
 
     // As above for the entry of that exact name (after the path prefix).
@@ -46,7 +46,7 @@ public:
     // value other than -1 for a name they have.
     virtual s32 findFile(const stringw& name) const = 0;
 
-    // The entry record, or null for an index at or past the count.
+    // Null when index is out of range.
     virtual const ArchiveEntry* getEntry(u32 index) const = 0;
 
     // A prefix put in front of names given to openFile (name) that lack it;

@@ -1,11 +1,8 @@
 #pragma once
 
-// A zip (or pk3) file mounted as an archive. Entries are found by scanning
-// the local file headers from the start of the file; stored entries open as
-// windows onto the zip file, deflated ones are inflated into memory when
-// opened. Every entry is checked when opened: its sizes against the file and
-// its CRC-32, so a damaged entry opens as nothing (with a log line) instead
-// of as wrong bytes.
+// A zip (or pk3) file mounted as an archive, its entries found by scanning
+// the local headers. Each open checks the entry's sizes and CRC-32, so a
+// damaged entry opens as nothing (with a log line) rather than as wrong bytes.
 
 #include "engine/core/archive/SortedArchive.h"
 
@@ -38,10 +35,9 @@ struct ZipLocalHeader
     u16 extraLength = 0;
 };
 
-// An entry of a zip archive. The name's bytes are widened by sign extension
-// (byte 0xE9 becomes U+FFE9); dataSize is the compressed size. For an entry
-// with a data descriptor the header holds the CRC and sizes from the central
-// directory.
+// Names widen by sign extension (0xE9 becomes U+FFE9), as engine text does.
+// dataSize is the compressed size. For an entry with a data descriptor the
+// header holds the CRC and sizes taken from the central directory.
 struct ZipEntry : ArchiveEntry
 {
     ZipLocalHeader header;
@@ -62,13 +58,11 @@ public:
     // size; a header that claims more is damaged.
     static constexpr u32 kMaxDeflateRatio = 1032;
 
-    // Stored entries open as a window onto the zip file, deflated ones as a
-    // memory file of exactly the uncompressed size; both are named by the
-    // entry's name. Null for an index at or past the count; null and a log
-    // line for an unsupported compression method, for data that fails its
-    // CRC check and for damaged data (sizes that do not match, a deflate
-    // stream that does not end at exactly the uncompressed size). Not for two
-    // threads at once: it moves the zip file's position.
+    // A stored entry opens as a window onto the zip file, a deflated one as a
+    // memory file of its uncompressed size; both carry the entry's name. Null
+    // when index is out of range; null and a log line for an unknown method,
+    // a failed CRC, or sizes or a deflate stream that do not match the header.
+    // Moves the zip file's position: one thread at a time.
     IInputFile* openFile(u32 index) override;
 
     // The prefix (when set) is put in front of a name that lacks it.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Mounts zip archives (".zip" and ".pk3"); see CVirtualFilesReaderZip.
+// Mounts zip archives (".zip" and ".pk3") as CVirtualFilesReaderZip.
 
 #include "engine/core/archive/FileArchiveLoader.h"
 

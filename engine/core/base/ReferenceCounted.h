@@ -1,9 +1,9 @@
 #pragma once
 
 // Intrusive reference counting. An object starts with one reference, owned by
-// whoever made it; it deletes itself when the last reference is released.
-// Interfaces that a class may combine take ReferenceCounted as a virtual base,
-// so such an object still has exactly one count. Counting is not atomic.
+// whoever made it, and deletes itself when its count drops to zero. Interfaces
+// that one class may implement together derive from this virtually, so the
+// object keeps a single count. Not thread-safe: counts are plain integers.
 
 #include "engine/core/base/Types.h"
 

@@ -1,9 +1,7 @@
 #pragma once
 
-// The engine's growable array. Its growth rule, flags and copy behaviour are
-// relied upon by code that inspects capacities, so they are fixed here:
-// a full array grows to used + 1 + extra, where extra is 5 while fewer than 5
-// are allocated, used while fewer than 500 are allocated, and used / 4 beyond.
+// The engine's growable array. Its growth steps (growthExtra) are deliberate,
+// and the tests pin the capacities they give.
 
 #include "engine/core/base/Assert.h"
 #include "engine/core/base/Types.h"
@@ -141,7 +139,7 @@ public:
         --m_used;
     }
 
-    // Erases the first element equal to value; the order of the rest is kept.
+    // Removes the first match only; the rest keep their order.
     void eraseValue(const T& value)
     {
         const s32 index = linearSearch(value);

@@ -1,8 +1,7 @@
 #pragma once
 
-// In-place heap sort by the elements' less-than, on 1-based positions.
-// Ties keep the left child and equal elements are never swapped, so the
-// result for equal keys is deterministic (though not stable).
+// In-place heap sort by the elements' less-than, on 1-based positions. Not
+// stable, but the order it leaves equal keys in is fixed: a tie never swaps.
 
 #include "engine/core/base/Types.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The engine's ordered map: a red-black tree with one heap block per entry.
-// Integer and pointer keys order as unsigned values (so -1 sorts last);
-// other keys use their operator<. Specialise KeyOrder to change a key's order.
+// An ordered map kept as a red-black tree, one heap block per entry. Integer
+// and pointer keys compare unsigned, so a -1 key comes last; other keys use
+// their operator<. Specialise KeyOrder to change a key's order.
 
 #include "engine/core/base/Types.h"
 

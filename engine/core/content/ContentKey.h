@@ -1,8 +1,8 @@
 #pragma once
 
-// The pair every content object and node is created with: the content manager
-// that made it (not counted) and its resource group, the interned text that
-// names the object (a loaded file's resolved path, otherwise the object's name).
+// What content objects and nodes are made with: the content manager that made
+// them (not counted) and an interned name, usually the resolved path of the
+// file they came from. The manager caches objects under that name's id.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/text/NameId.h"
@@ -37,7 +37,7 @@ private:
     s32 m_group = -1;
 };
 
-// Four characters packed into 32 bits, first character lowest: 'snod', 'imag' ...
+// A four-letter tag such as 'snod', the first letter in the low byte.
 constexpr u32 makeContentType(char a, char b, char c, char d)
 {
     return static_cast<u32>(static_cast<u8>(a)) | (static_cast<u32>(static_cast<u8>(b)) << 8) |

@@ -1,10 +1,8 @@
 #pragma once
 
-// IContent: the base of everything the content manager stores (scene nodes,
-// images, textures, atlas images, fonts, sounds, emitters ...). A content
-// object is an event listener that knows its content type, the ContentKey it
-// was created with and how the manager hands it out (its share mode), and
-// can make a copy of itself for requesters of a cached prototype.
+// Base of every object the content manager keeps. It remembers the key it was
+// made with, and its share mode tells the manager whether requesters get the
+// cached object itself, a clone of it, or an uncached object of their own.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/content/ContentKey.h"
@@ -12,11 +10,11 @@
 
 namespace qe {
 
-// How a cached object is handed to requesters.
+// What a requester of a cached object receives.
 enum class ContentShareMode : s32
 {
     Clone = 0,    // kept as a prototype; each requester gets cloneAsContent
-    Shared = 1,   // each requester gets the cached object with one more reference
+    Shared = 1,   // requesters share the cached object, each holding a reference
     Uncached = 2, // never cached; the requester owns the object as created
 };
 
@@ -27,8 +25,8 @@ public:
     explicit IContent(const ContentKey& key) : m_key(key) {}
     ~IContent() override;
 
-    // A new object holding one reference, or null when the class cannot be
-    // copied (the default).
+    // A copy the caller owns, or null when the class cannot copy itself (the
+    // default).
     virtual IContent* cloneAsContent();
 
     // Four characters packed by makeContentType ('snod', 'imag' ...).

@@ -2,8 +2,7 @@
 
 // A loaded resource as a property value sees it: counted, named by the path it
 // was loaded under, and tied to the loader that made it. Atlas images, fonts
-// and sounds implement it, so that property values can turn them back into the
-// text of a scene file.
+// and sounds implement it so a property can write them back as their path.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/text/String.h"

@@ -1,11 +1,8 @@
 #pragma once
 
-// The events the device makes from driver changes, window messages and the
-// frame tick. Families: driver events (kind 1, category Driver), system
-// events (kind 2, category System), mouse events (kinds 3 and 5, category
-// Mouse) and key events (kinds 3 and 4, category Keyboard). The six mouse
-// button classes share the MouseButtonEvent layout and the two key classes
-// the KeyEvent layout; they differ only in type id.
+// The events the device itself makes, from driver changes, window messages
+// and the frame tick. A family base fixes the category and the kinds; the
+// concrete classes add a type id and, where they need one, a payload.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/events/Event.h"
@@ -16,7 +13,7 @@ namespace qe {
 class VideoDriver;
 class AudioDriver;
 
-// Drivers created or removed, display changed, window resized.
+// Family of the driver, display and window-size events.
 class DriverEvent : public Event
 {
 public:
@@ -25,7 +22,7 @@ public:
     bool isKindOf(u32 id) const override { return id == EventKind::Driver || Event::isKindOf(id); }
 };
 
-// Update, render, focus, activation, close request, destroy.
+// Family of the frame tick and window life-cycle events.
 class SystemEvent : public Event
 {
 public:
@@ -34,7 +31,7 @@ public:
     bool isKindOf(u32 id) const override { return id == EventKind::System || Event::isKindOf(id); }
 };
 
-// Every keyboard and mouse event.
+// Family of all keyboard and mouse events.
 class InputEvent : public Event
 {
 public:
@@ -55,7 +52,7 @@ public:
     s32 y;
 };
 
-// Layout of the six button events.
+// Shared by the six button events, which differ only in type id.
 class MouseButtonEvent : public MouseEvent
 {
 public:
@@ -64,7 +61,7 @@ public:
     u32 flags; // the device leaves it 0
 };
 
-// Layout of key down and key up.
+// Shared by key down and key up.
 class KeyEvent : public InputEvent
 {
 public:
@@ -77,20 +74,21 @@ public:
 
     bool isKindOf(u32 id) const override { return id == EventKind::Keyboard || InputEvent::isKindOf(id); }
 
-    wchar character;    // 0 when the key yields none
-    u32 keyCode;        // virtual key code
+    wchar character; // 0 for a key that types nothing
+    u32 keyCode;     // a KeyCode value
     bool shift;
     bool control;
-    bool extraModifier; // the device always leaves it false
+    bool extraModifier; // the device never sets it
     bool alt;
 };
 
-// Before the video driver is released by a change of video settings.
+// Posted while the old video driver still exists, just before new settings
+// replace it.
 class VideoDriverRemovedEvent : public EventImpl<EventId::VideoDriverRemoved, DriverEvent>
 {
 };
 
-// After a video driver was created.
+// Posted once a new video driver is in place.
 class VideoDriverCreatedEvent : public EventImpl<EventId::VideoDriverCreated, DriverEvent>
 {
 public:
@@ -99,12 +97,13 @@ public:
     VideoDriver* driver;
 };
 
-// Before the audio driver is released by a change of audio settings.
+// Posted while the old audio driver still exists, just before new settings
+// replace it.
 class AudioDriverRemovedEvent : public EventImpl<EventId::AudioDriverRemoved, DriverEvent>
 {
 };
 
-// After an audio driver was created.
+// Posted once a new audio driver is in place.
 class AudioDriverCreatedEvent : public EventImpl<EventId::AudioDriverCreated, DriverEvent>
 {
 public:
@@ -113,7 +112,7 @@ public:
     AudioDriver* driver;
 };
 
-// The display resolution changed.
+// The screen mode changed.
 class DisplayChangedEvent : public EventImpl<EventId::DisplayChanged, DriverEvent>
 {
 public:
@@ -127,7 +126,7 @@ public:
     u32 height;
 };
 
-// The window was resized (client area) and the video driver told.
+// The client area's new size, posted after the video driver has been told.
 class WindowResizedEvent : public EventImpl<EventId::WindowResized, DriverEvent>
 {
 public:
@@ -137,7 +136,7 @@ public:
     s32 height;
 };
 
-// One update step of the frame tick.
+// One step of game time; a frame may post several.
 class UpdateEvent : public EventImpl<EventId::Update, SystemEvent>
 {
 public:
@@ -146,12 +145,12 @@ public:
     u32 elapsed; // milliseconds of this step
 };
 
-// Once per frame tick that renders, and on repaint while inactive.
+// Draw now: once per drawn frame, and for repaints of an inactive window.
 class RenderEvent : public EventImpl<EventId::Render, SystemEvent>
 {
 };
 
-// The window gained or lost activation.
+// The window became active or inactive.
 class WindowFocusEvent : public EventImpl<EventId::WindowFocus, SystemEvent>
 {
 public:
@@ -160,7 +159,7 @@ public:
     bool active;
 };
 
-// The application was activated or deactivated.
+// The program came to the foreground or left it.
 class AppActivateEvent : public EventImpl<EventId::AppActivate, SystemEvent>
 {
 public:
@@ -169,7 +168,7 @@ public:
     bool active;
 };
 
-// The user asked to close the window.
+// A request to close the window, such as its close button.
 class CEventSystemFlowCloseRequest : public EventImpl<EventId::CloseRequest, SystemEvent>
 {
 };
@@ -179,7 +178,7 @@ class WindowDestroyedEvent : public EventImpl<EventId::WindowDestroyed, SystemEv
 {
 };
 
-// The pointer moved over the visible window.
+// Pointer motion inside the window.
 class MouseMoveEvent : public EventImpl<EventId::MouseMove, MouseEvent>
 {
 public:
@@ -224,7 +223,7 @@ public:
     using EventImpl::EventImpl;
 };
 
-// The wheel turned while the window is active.
+// Wheel turns, reported only while the window is active.
 class MouseWheelEvent : public EventImpl<EventId::MouseWheel, MouseEvent>
 {
 public:

@@ -1,19 +1,9 @@
 #pragma once
 
-// Event objects. An event is a small reference-counted object with a numeric
-// type id, a category mask and a payload of its own. Receivers tell event
-// classes apart with getTypeId and isKindOf (never with RTTI): isKindOf
-// accepts the class's own id, the kind ids of its family and 0.
-//
-// A concrete event class derives from EventImpl<id, FamilyBase>; the family
-// base fixes the category mask and the kind ids, EventImpl adds the type id
-// and the class name:
-//
-//     class GWorkerArrivedEvent : public EventImpl<4100, GameEvent>
-//     {
-//     public:
-//         GWorkerNode* worker = nullptr;
-//     };
+// Events: small counted objects with a type id, a category mask and fields of
+// their own. Receivers tell the classes apart by getTypeId and isKindOf, never
+// by RTTI. A concrete class derives from EventImpl<its id, its family base>;
+// the family fixes the category mask and the kind ids (see DeviceEvents.h).
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -23,8 +13,8 @@
 
 namespace qe {
 
-// Bits of the category mask carried by every event and every listener. The
-// device hands an event only to listeners whose mask shares a bit with it.
+// Category bits of events and listeners. The device hands an event only to
+// listeners whose mask shares a bit with it.
 namespace EventCategory {
 inline constexpr u32 Driver = 1;
 inline constexpr u32 System = 2;
@@ -37,12 +27,12 @@ inline constexpr u32 Unnamed128 = 128;
 inline constexpr u32 Game = 4096;
 } // namespace EventCategory
 
-// Abstract type ids that only isKindOf answers; no event has one as its own id.
+// Ids of event families, for isKindOf only: no event has one as its own id.
 namespace EventKind {
 inline constexpr u32 Any = 0;
-inline constexpr u32 Driver = 1;   // drivers created or removed, display changed, window resized
-inline constexpr u32 System = 2;   // update, render, focus, activation, close request, destroy
-inline constexpr u32 Input = 3;    // every keyboard and mouse event
+inline constexpr u32 Driver = 1; // DriverEvent
+inline constexpr u32 System = 2; // SystemEvent
+inline constexpr u32 Input = 3;  // InputEvent: keyboard and mouse
 inline constexpr u32 Keyboard = 4;
 inline constexpr u32 Mouse = 5;
 inline constexpr u32 Node = 8;     // events between scene nodes
@@ -63,12 +53,13 @@ class Event : public ReferenceCounted
 public:
     ~Event() override;
 
-    // The class's own name string, made on first call.
+    // Deliberately the same placeholder text for every class: classes are told
+    // apart by type id, never by name.
     virtual const stringw& getClassName() const = 0;
 
     virtual u32 getTypeId() const = 0;
 
-    // True for the class's own type id, its family's kind ids and 0.
+    // Accepts the class's own id, its families' kind ids and EventKind::Any.
     virtual bool isKindOf(u32 id) const { return id == EventKind::Any; }
 
     u32 getCategoryMask() const { return m_categoryMask; }
@@ -93,7 +84,7 @@ public:
 
     const stringw& getClassName() const override
     {
-        // One string per event class: every class has its own instantiation.
+        // A string per class, since every class has its own instantiation.
         static const stringw name("#thisClassName");
         return name;
     }
@@ -105,9 +96,9 @@ public:
 
 namespace detail {
 
-// Whether event is a T. A class whose type id is also a kind id (the first
-// game event has 4096) is told by its type id: every event of that kind
-// answers isKindOf for it.
+// Whether event is a T. When T's id doubles as a kind id (the first game
+// event's id is EventKind::Game), only the type id can tell: every event of
+// that kind answers isKindOf for it.
 template <typename T>
 bool isEventOf(const Event* event)
 {
@@ -135,7 +126,7 @@ const T* eventCast(const Event* event)
     return event && detail::isEventOf<T>(event) ? static_cast<const T*>(event) : nullptr;
 }
 
-// Family of the game's own events: category Game, kind 4096.
+// Family of the game's own events.
 class GameEvent : public Event
 {
 public:

@@ -1,34 +1,10 @@
 #pragma once
 
-// IEventListener: the interface through which the device, the managers, the
-// nodes and the drivers receive events, and the message maps that most of them
-// handle events with.
-//
-// A listener passes an event on by phase (EventRoute) with dispatch. Classes
-// that handle events by message map keep one static map per class, built on
-// first use from the base class's map plus the class's own entries, and route
-// onEvent through handleByEventTable:
-//
-//     // Header
-//     class Scheduler : public IEventListener
-//     {
-//     public:
-//         static const MessageMap& getEventTable();
-//         bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
-//         virtual bool onUpdateEvent(UpdateEvent* event);
-//     };
-//
-//     // Source
-//     const MessageMap& Scheduler::getEventTable()
-//     {
-//         static const MessageMap table = makeEventTable(IEventListener::getEventTable(), {
-//             {UpdateEvent::kTypeId, eventHandler<&Scheduler::onUpdateEvent>},
-//         });
-//         return table;
-//     }
-//
-// A handler reaches a (usually virtual) member function, so a derived class
-// changes the reaction to an id by overriding that function, not the map.
+// The interface every receiver of events implements, and the message maps
+// most of them dispatch with. A class using a map keeps one static map, made
+// once by makeEventTable over its base class's map, and forwards onEvent to
+// handleByEventTable (Scheduler shows the pattern). Handlers call member
+// functions, usually virtual: subclasses override those, not the map.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -43,7 +19,7 @@ namespace qe {
 
 class IEventListener;
 
-// A message-map handler: turns the listener back into its class and handles the event.
+// A message-map entry's function: casts the listener to its class and calls the handler.
 using EventHandler = bool (*)(IEventListener* listener, Event* event);
 
 // Event type id -> handler.
@@ -61,16 +37,16 @@ public:
     IEventListener() = default;
     ~IEventListener() override;
 
-    // Handles an event addressed to this listener; true when handled.
+    // True when the event was handled here.
     virtual bool onEvent(Event* event);
 
-    // Pass the event to this listener's parent or children with the given
-    // phase. A plain listener has neither: both answer false.
+    // Send the event on to the parent or the children in phase. A plain
+    // listener has neither, so both answer false.
     virtual bool routeToParent(u32 phase, Event* event);
     virtual bool routeToChildren(u32 phase, Event* event);
 
-    // Runs the two steps of the phase in order and stops at the first that
-    // handles the event. A phase outside EventRoute does nothing.
+    // Runs the phase's two steps in their order, stopping once one handles the
+    // event. An unknown phase does nothing.
     bool dispatch(u32 phase, Event* event);
 
     // onEvent of each pre- (post-) listener in order, up to the first that
@@ -78,14 +54,14 @@ public:
     bool runPreListeners(Event* event);
     bool runPostListeners(Event* event);
 
-    // The message-map onEvent: pre-listeners, then the table's handler for the
-    // event's type id, then the post-listeners when there were any on entry.
+    // onEvent for classes with a message map: pre-listeners, the handler for
+    // the type id, then post-listeners, but only those present on entry.
     bool handleByEventTable(const MessageMap& table, Event* event);
 
     // The map every class's map starts from: empty.
     static const MessageMap& getEventTable();
 
-    // Categories accepted from the device; 0 after construction.
+    // Categories taken from the device; none until set.
     u32 getCategoryMask() const { return m_categoryMask; }
     void setCategoryMask(u32 mask) { m_categoryMask = mask; }
 
@@ -105,8 +81,7 @@ private:
     array<IEventListener*> m_postListeners;
 };
 
-// A copy of base with the entries added in order; an id already present
-// takes the new handler.
+// base plus entries; an entry overrides base's handler for the same id.
 MessageMap makeEventTable(const MessageMap& base, std::initializer_list<MessageMapEntry> entries);
 
 namespace detail {

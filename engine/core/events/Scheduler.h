@@ -1,16 +1,12 @@
 #pragma once
 
-// Periodic work. A ScheduledTask is attached to at most one Scheduler, which
-// runs it from the device's update event whenever the scheduler's own clock
-// has advanced by the task's period since its last run. The scheduler's clock
-// is scaled by its time scale and stands still while the scheduler is not
-// running, so pausing a scheduler freezes everything attached to it.
+// Periodic work driven by update events. Each scheduler keeps its own scaled
+// clock, which stops while it is paused, and runs a task once its period has
+// passed on that clock. A task belongs to one scheduler at most.
 //
-// The scheduler holds one reference per attached task. A task whose only
-// remaining holder is the scheduler, or that was detached, is released at the
-// end of the next update. Tasks may attach and detach tasks (themselves too)
-// from inside run: such changes take effect at the end of the update, and a
-// task added during an update runs no earlier than the next one.
+// The scheduler holds a reference per task and lets go of a task nobody else
+// holds at the end of an update. Tasks may add and remove tasks, themselves
+// included, while they run; the list changes when the update ends.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -31,7 +27,7 @@ public:
     ScheduledTask(const ScheduledTask&) = delete;
     ScheduledTask& operator=(const ScheduledTask&) = delete;
 
-    // Detaches the task from its scheduler.
+    // Leaves its scheduler.
     ~ScheduledTask() override;
 
     // One step of work; elapsed is the scheduler time since the last run (or
@@ -66,14 +62,13 @@ public:
 
     bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
 
-    // Attaches task and takes a reference to it; null is ignored, and so is a
-    // task attached here already. A task attached to another scheduler is
-    // removed from it first. A task detached earlier in the current update
-    // keeps its place and its last run time.
+    // Takes a reference to task, moving it from any other scheduler. Null and
+    // tasks already here are ignored; a task removed earlier in this update
+    // keeps its entry and its last run time.
     virtual void addTask(ScheduledTask* task);
 
-    // Detaches task when it is attached here; its reference goes at once, or
-    // at the end of the update when one is in progress.
+    // Detaches a task of this scheduler, releasing it now or, during an
+    // update, when the update ends.
     virtual void removeTask(ScheduledTask* task);
 
     virtual void setRunning(bool running) { m_running = running; }
@@ -82,13 +77,11 @@ public:
     virtual void setTimeScale(f32 scale) { m_timeScale = scale; }
     virtual f32 getTimeScale() const { return m_timeScale; }
 
-    // Advances the clock by scale * elapsed and runs the tasks that are due
-    // (both only while running), then drops detached tasks and attaches the
-    // tasks added meanwhile.
+    // While running, advances the clock by scale * elapsed and runs the tasks
+    // that are due; then applies the removals and additions made meanwhile.
     virtual void update(u32 elapsed);
 
-    // Updates by the event's step; answers false so the update event goes on
-    // to the other receivers.
+    // Answers false: every receiver needs the update event.
     virtual bool onUpdateEvent(UpdateEvent* event);
 
     static const MessageMap& getEventTable();

@@ -1,7 +1,6 @@
 #pragma once
 
-// A file over a fixed block of memory that belongs to the caller, readable
-// and writable through one object. Writing never grows the block.
+// Reads and writes a caller's memory block in place; the block never grows.
 
 #include "engine/core/io/IInputFile.h"
 #include "engine/core/io/IOutputFile.h"
@@ -11,9 +10,8 @@ namespace qe {
 class BufferReadFile : public IInputFile, public IOutputFile
 {
 public:
-    // When freesBlock is true the file deletes the block when destroyed; such
-    // a block must come from new u8[]. A null block or a negative size gives
-    // an empty file.
+    // With freesBlock the file owns the block, which must come from new u8[].
+    // A null block or a negative size makes an empty file.
     BufferReadFile(void* block, s32 size, const stringw& name, bool freesBlock);
     ~BufferReadFile() override;
     BufferReadFile(const BufferReadFile&) = delete;

@@ -1,12 +1,9 @@
 #pragma once
 
-// The single door to files: read files from the disk and from mounted
-// archives, write and memory files, archive mounting through a list of
-// archive loaders, XML readers and writers over files or paths, unique file
-// names, and three data folders. A name is looked up on disk (relative to the
-// working folder unless absolute) first, then in the archives in mount
-// order. Paths are used as passed: no case folding, no separator changes.
-// Factories hand out files, readers and writers holding one reference.
+// The one way the engine reaches files: a name is looked for on disk first,
+// then in the mounted archives in mount order. Paths are used as given, with
+// no case folding or separator changes. Factories hand out objects holding
+// one reference.
 
 #include "engine/core/archive/IArchiveOpener.h"
 #include "engine/core/archive/IMountedArchive.h"
@@ -42,9 +39,9 @@ public:
     // Fails when newPath already exists.
     virtual bool renameFile(const stringw& oldPath, const stringw& newPath);
 
-    // prefix followed by six random digits, a name that does not exist as
-    // folder + "/" + name on disk (an empty folder is the working folder).
-    // Empty when a bounded number of draws all hit existing names.
+    // prefix plus six random digits, chosen so that folder + "/" + name does
+    // not exist yet (an empty folder means the working folder). Empty when
+    // kUniqueNameTries draws all collide.
     virtual stringw makeUniqueFileName(const stringw& folder, const stringw& prefix);
 
     // The file from disk, else from the first archive (in mount order) that
@@ -66,28 +63,26 @@ public:
     // opened.
     virtual IOutputFile* createWriteFile(const stringw& path, bool append);
 
-    // Mounts file through the first loader that recognises its content; the
-    // caller keeps its own reference. Null (and no log line) for a null
-    // file; null and a log line when no loader takes it. The archive stays
-    // owned by the file system: the pointer carries no reference.
+    // Mounts file with the first loader that recognises its bytes; the
+    // caller's reference stays the caller's. Null for a null file, null and a
+    // log line when no loader fits. The file system owns the archive: the
+    // result is borrowed.
     virtual IMountedArchive* addArchive(IInputFile* file, const char* password);
 
-    // Mounts path through the loaders that accept its name, else by content
-    // of the file that createReadFile finds. Null and a log line on failure.
-    // The pointer carries no reference.
+    // Mounts path with a loader that accepts its name, else by the content of
+    // the file createReadFile finds. Null and a log line on failure; the
+    // result is borrowed.
     virtual IMountedArchive* addArchive(const stringw& path, const char* password);
 
-    // Takes archive out of the search list. The file system's reference passes
-    // to the caller, who releases it. False (nothing changes, no reference
-    // passes) when it is not mounted.
+    // Unmounts archive and hands the file system's reference to the caller to
+    // release. False, with nothing changed, when it is not mounted.
     virtual bool removeArchive(IMountedArchive* archive);
 
     virtual u32 getArchiveCount() const;
-    // Null for an index at or past the count; no reference is added.
+    // Borrowed; null for an index out of range.
     virtual IMountedArchive* getArchive(u32 index) const;
 
-    // Appends loader after the existing ones and takes over the caller's
-    // reference; a null loader is ignored.
+    // Adds loader last, adopting the caller's reference; null is ignored.
     virtual void addArchiveLoader(IArchiveOpener* loader);
 
     // A reader over the whole file; null for a null file.
@@ -95,8 +90,7 @@ public:
     // A reader over the file createReadFile finds; null when none.
     virtual XmlReader* createXmlReader(const stringw& path);
 
-    // A writer to file (which it references); for a null file, a writer that
-    // writes nothing.
+    // Holds a reference to file; with a null file the writer discards all.
     virtual XmlWriter* createXmlWriter(IOutputFile* file);
     // A writer to a new disk file on path; null when it cannot be created.
     virtual XmlWriter* createXmlWriter(const stringw& path);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The read-file interface through which the engine reads every byte: disk
-// files, archive entries and memory blocks alike. Positions, sizes and counts
-// are signed 32-bit; a factory hands out a file holding one reference.
+// Something to read bytes from: a disk file, an archive entry or a block of
+// memory. Positions and sizes are s32, so files stay below 2 GiB. Factories
+// return files holding one reference.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -13,8 +13,8 @@ namespace qe {
 class IInputFile : public virtual ReferenceCounted
 {
 public:
-    // Copies up to count bytes into buffer; the number copied (0 at the end,
-    // on failure or for a count of 0 or less).
+    // Returns how many bytes were copied: 0 at the end, on failure, or when
+    // count is not positive.
     virtual s32 read(void* buffer, s32 count) = 0;
 
     // Moves to position, or by position from the current one when relative.

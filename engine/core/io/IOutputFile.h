@@ -1,8 +1,7 @@
 #pragma once
 
-// The write-file interface through which the engine writes: disk files and
-// memory files. Positions and counts are signed 32-bit; a factory hands out a
-// file holding one reference.
+// Something to write bytes to: a disk file or memory. Positions and counts are
+// s32. Factories return files holding one reference.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -13,8 +12,7 @@ namespace qe {
 class IOutputFile : public virtual ReferenceCounted
 {
 public:
-    // Writes count bytes from buffer; the number written (0 for a count of 0
-    // or less).
+    // Returns how many bytes were written; 0 when count is not positive.
     virtual s32 write(const void* buffer, s32 count) = 0;
 
     // Moves to position, or by position from the current one when relative.

@@ -32,14 +32,15 @@ s32 MemoryFile::write(const void* buffer, s32 count)
     if (end > std::numeric_limits<s32>::max())
         return 0;
 
-    // The test is >=, so a write that ends exactly on a chunk boundary
-    // already brings in the chunk after it.
+    // Deliberately >=: a write ending on a chunk boundary already adds the
+    // next chunk; the chunk counts the tests check follow from it.
     const s64 capacity = static_cast<s64>(m_chunkSize) * m_chunks.size();
     if (end >= capacity) {
         const s64 wanted = end / m_chunkSize - static_cast<s64>(m_chunks.size()) + 1;
         for (s64 i = 0; i < wanted; ++i) {
             u8* chunk = allocateChunk();
             if (!chunk) {
+                // The "%s" is deliberately left in: the log text is fixed.
                 getLogger()->log("Not enough memory for write data in virtualFile %s", LogLevel::ERR);
                 return 0;
             }

@@ -1,9 +1,8 @@
 #pragma once
 
-// A growable file in memory, readable and writable through one object. Its
-// bytes live in separately allocated chunks of a fixed size; byte p lies in
-// chunk p / chunkSize at offset p % chunkSize. Writing can continue only at
-// or before the current end, since seeks past the end are refused.
+// A growable in-memory file to read and write. Its bytes live in fixed-size
+// chunks added as it grows, so growing never copies. Seeks past the end are
+// refused, so the file never has gaps.
 
 #include "engine/core/containers/Array.h"
 #include "engine/core/io/IInputFile.h"

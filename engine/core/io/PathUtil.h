@@ -1,8 +1,7 @@
 #pragma once
 
-// Path helpers on 16-bit paths. Asset paths are relative with "/" separators;
-// paths from the operating system may use backslashes and drive letters, so
-// "/" and "\" are interchangeable separators in every function here.
+// Helpers on wide paths. Every function takes "/" and "\" alike: asset paths
+// use "/", but paths from the OS may bring backslashes and drive letters.
 
 #include "engine/core/text/String.h"
 
@@ -14,28 +13,27 @@ stringw withForwardSlashes(const stringw& path);
 // The OS's full path of path; empty when the OS cannot make one.
 stringw getAbsolutePath(const stringw& path);
 
-// The drive letter alone ("C" for "C:/x"), or for a network path the two
-// leading separators, the server and the share ("//server/share" for
-// "//server/share/dir"); empty for any other path.
+// The root of an absolute path: "C" for "C:/x", "//server/share" for
+// "//server/share/dir"; empty for a relative path.
 stringw getPathRoot(const stringw& path);
 
-// The path up to and including its last separator or ":"; empty when there
-// is none or when it is the first unit ("/x" gives "").
+// Everything up to and including the last separator or ":"; empty when there
+// is none, or when it comes first ("/x" gives "").
 stringw getFileDirectory(const stringw& path);
 
 // The text after the last "." of the file name; empty when the name has no
 // "." or ends in one.
 stringw getFileExtension(const stringw& path);
 
-// path relative to base, with "/" separators. base is a file path, or a
-// directory path when it ends in a separator. path comes back unchanged when
-// base is empty or the two have different roots (compared case-sensitively).
+// path as seen from base, with "/" separators. A base ending in a separator
+// names a folder, otherwise a file. An empty base, or a different root (case
+// matters), returns path unchanged.
 stringw makeRelativePath(const stringw& base, const stringw& path);
 
-// path resolved against the directory of base. Only leading "../" and "./"
-// steps are resolved, and "../" stops at the top of that directory; the parts
-// are joined with "/". A path with a root, an empty path and a base without a
-// separator give path unchanged.
+// path taken relative to base's folder, joined to it with "/". Only leading
+// "../" and "./" are folded in, and "../" cannot climb past the start of that
+// folder. A rooted or empty path, or a base without a folder, returns path
+// unchanged.
 stringw resolveRelativePath(const stringw& base, const stringw& path);
 
 } // namespace qe

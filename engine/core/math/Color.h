@@ -8,7 +8,7 @@ namespace qe {
 
 struct color
 {
-    u32 value; // alpha in bits 24-31, red 16-23, green 8-15, blue 0-7
+    u32 value; // 0xAARRGGBB
 
     constexpr color() : value(0) {}
     constexpr explicit color(u32 packed) : value(packed) {}
@@ -31,8 +31,8 @@ struct color
 
     constexpr bool operator==(const color& other) const { return value == other.value; }
 
-    // Per channel this * t + other * (1 - t), in float, truncated toward zero:
-    // t = 1 gives this colour, t = 0 the other.
+    // Blends each channel in float, this colour weighted by t and the other by
+    // 1 - t, then truncates.
     color interpolate(const color& other, f32 t) const;
 
     // Same as interpolate; the name other code knows it by.
@@ -55,8 +55,8 @@ struct colorf
     // Each channel divided by 255.
     explicit colorf(const color& c);
 
-    // Each component times 255, truncated toward zero; components outside
-    // 0..1 are not clamped, their low 8 bits are packed.
+    // Scales by 255 and truncates without clamping: a component outside 0..1
+    // wraps to its low 8 bits.
     color toColor() const;
 
     // Exact comparison of all four components.

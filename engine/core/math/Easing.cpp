@@ -268,39 +268,39 @@ f32 pinned(f32 t, f32 b, f32 c)
     return curve(t, b, c);
 }
 
-// Indexed by EasingType.
+// In EasingType order: data files choose a curve by its number.
 constexpr EasingFunction kEasingTable[kEasingTypeCount] = {
-    linear, // 0
-    quadIn, // 1
-    quadOut, // 2
-    quadInOut, // 3
-    cubicIn, // 4
-    cubicOut, // 5
-    cubicInOut, // 6
-    quartIn, // 7
-    quartOut, // 8
-    quartInOut, // 9
-    quintIn, // 10
-    quintOut, // 11
-    quintInOut, // 12
-    expoIn, // 13
-    expoOut, // 14
-    pinned<expoInOut>, // 15
-    sineIn, // 16
-    sineOut, // 17
-    sineInOut, // 18
-    circIn, // 19
-    circOut, // 20
-    circInOut, // 21
-    pinned<elasticIn>, // 22
-    pinned<elasticOut>, // 23
-    pinned<elasticInOut>, // 24
-    bounceIn, // 25
-    bounceOut, // 26
-    bounceInOut, // 27
-    backIn, // 28
-    backOut, // 29
-    backInOut, // 30
+    linear,
+    quadIn,
+    quadOut,
+    quadInOut,
+    cubicIn,
+    cubicOut,
+    cubicInOut,
+    quartIn,
+    quartOut,
+    quartInOut,
+    quintIn,
+    quintOut,
+    quintInOut,
+    expoIn,
+    expoOut,
+    pinned<expoInOut>,
+    sineIn,
+    sineOut,
+    sineInOut,
+    circIn,
+    circOut,
+    circInOut,
+    pinned<elasticIn>,
+    pinned<elasticOut>,
+    pinned<elasticInOut>,
+    bounceIn,
+    bounceOut,
+    bounceInOut,
+    backIn,
+    backOut,
+    backInOut,
 };
 
 } // namespace

@@ -1,9 +1,8 @@
 #pragma once
 
-// The easing table: 31 curves f(t, b, c) with t the normalised time (0 at the
-// start, 1 at the end), b the start value and c the change (end - start).
-// Animations and property interpolation look them up by number; every step
-// is computed in single precision.
+// Easing curves f(t, b, c): t runs from 0 to 1, b is the value at the start
+// and c the distance to the value at the end. Animations pick a curve by its
+// EasingType number. All arithmetic stays in single precision.
 
 #include "engine/core/base/Types.h"
 
@@ -11,7 +10,7 @@ namespace qe {
 
 using EasingFunction = f32 (*)(f32 t, f32 b, f32 c);
 
-// The numbers of the table's entries.
+// Fixed numbers: scene data stores them.
 enum class EasingType : u32
 {
     Linear = 0,
@@ -49,7 +48,7 @@ enum class EasingType : u32
 
 inline constexpr u32 kEasingTypeCount = 31;
 
-// The function of type; null for a type above 30.
+// Null for a number that is no EasingType.
 EasingFunction getEasingFunction(u32 type);
 
 inline EasingFunction getEasingFunction(EasingType type)
@@ -57,7 +56,7 @@ inline EasingFunction getEasingFunction(EasingType type)
     return getEasingFunction(static_cast<u32>(type));
 }
 
-// The eased value; b for a type above 30.
+// b for a number that is no EasingType.
 f32 applyEasing(u32 type, f32 t, f32 b, f32 c);
 
 inline f32 applyEasing(EasingType type, f32 t, f32 b, f32 c)

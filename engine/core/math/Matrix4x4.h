@@ -1,8 +1,8 @@
 #pragma once
 
-// 4x4 float matrix, the transform of every node. Column-major: element
-// 4 * column + row; the translation sits in elements 12, 13 and 14. Nodes use
-// only the 2-D affine part (0, 1, 4, 5, 12, 13) and the depth (14).
+// A 4x4 float matrix stored column by column (element 4 * column + row, the
+// translation in 12 to 14). Node transforms need only the 2-D affine elements
+// (0, 1, 4, 5, 12, 13) and the depth (14); the 2d operations touch no others.
 
 #include "engine/core/base/Assert.h"
 #include "engine/core/base/Types.h"
@@ -40,7 +40,7 @@ public:
     // Copies the 16 floats unless other is this matrix.
     matrix4x4& operator=(const matrix4x4& other);
 
-    // Shared identity matrix, built on first use.
+    // For returning an identity by reference.
     static const matrix4x4& identity();
 
     f32& operator[](u32 index)
@@ -76,7 +76,7 @@ public:
         m[14] = t.z;
     }
 
-    // True when every element is within kRoundingError of the identity's.
+    // Near-identity: each element within kRoundingError.
     bool isIdentity() const;
 
     void getTransposed(matrix4x4& out) const;
@@ -85,9 +85,9 @@ public:
     // was when |determinant| <= kRoundingError. out may be this matrix.
     bool getInverse(matrix4x4& out) const;
 
-    // Inverse of the 2-D map (node transforms). out receives only the 2-D
-    // affine part (elements 10 and 15 are 1, the depth translation is
-    // dropped). Same failure rule as getInverse; out may be this matrix.
+    // Inverts the 2-D part only: out gets the affine elements, 1 in elements
+    // 10 and 15 and no depth translation. Fails as getInverse does; out may be
+    // this matrix.
     bool getInverse2d(matrix4x4& out) const;
 
     // Full 4x3 transform of a point, in place; returns v.
@@ -97,9 +97,8 @@ public:
     // 2-D affine transform of a point, in place; returns p.
     vector2d& transformPoint2d(vector2d& p) const;
 
-    // 2-D affine product a * b (b applied first) into out, depths added.
-    // Elements other than 0, 1, 4, 5, 12, 13, 14 of out are left as they are.
-    // out may alias a or b.
+    // out = a * b over the 2-D elements (b applied first), depths summed; the
+    // rest of out is kept. out may alias a or b.
     static void multiply2d(const matrix4x4& a, const matrix4x4& b, matrix4x4& out);
 
     // Full 4x4 product: (a * b) applied to a point applies b first.

@@ -1,8 +1,8 @@
 #pragma once
 
-// The engine's random numbers: two independent generators in one object.
-// next draws from a Mersenne Twister (MT19937); rangeInt and nextFloat draw
-// from a multiply-with-carry pair (w, z). A given seed reproduces both streams.
+// Two independent generators in one object: a Mersenne Twister behind next,
+// and a multiply-with-carry pair behind rangeInt and nextFloat. Seeding makes
+// both repeatable. Not thread-safe.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -14,7 +14,7 @@ class RandomGenerator : public ReferenceCounted
 public:
     static constexpr u32 kStateSize = 624;
 
-    // Seeds the twister with 5489, then sets w = 0x29169588, z = 0x38D4B27C.
+    // Fixed start values: an unseeded generator always gives the same numbers.
     RandomGenerator();
 
     // Reseeds the twister with s and sets w = s; z keeps its value. The next
@@ -27,11 +27,11 @@ public:
     // Regenerates all 624 state words and restarts at the first.
     void twist();
 
-    // A value in [a, b] from the multiply-with-carry pair. The full range
-    // (0, 0xFFFFFFFF) answers a without drawing. a must not exceed b.
+    // A value in [a, b]; needs a <= b. The full u32 range returns a without
+    // drawing.
     u32 rangeInt(u32 a, u32 b);
 
-    // A float in [0, 1) from the multiply-with-carry pair.
+    // In [0, 1).
     f32 nextFloat();
 
     // A float in [0, 1) from the twister (next scaled by 2^-32).

@@ -1,6 +1,6 @@
 #pragma once
 
-// 2-D and 3-D float vectors: plain values held by value everywhere.
+// 2-D and 3-D float vectors.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/math/MathUtil.h"

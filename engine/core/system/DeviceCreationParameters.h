@@ -1,8 +1,8 @@
 #pragma once
 
-// The record a device is created with. The rows from driverType to window
-// are the video part (setVideoSettings replaces exactly those); the two audio
-// rows are the audio part (setAudioSettings). The engine version is fixed.
+// What a device is made with. setVideoSettings swaps in the fields from
+// driverType to window, setAudioSettings the two audio fields; the engine
+// version never changes.
 
 #include "engine/core/base/Types.h"
 
@@ -12,7 +12,7 @@ namespace qe {
 struct AudioCreationParameters
 {
     u32 driverType = 0;        // 0 null, 1 OpenAL, 3 not available
-    bool updateThread = false; // the OpenAL driver streams from its own thread when set
+    bool updateThread = false; // OpenAL streams on a thread of its own
 };
 
 struct DeviceCreationParameters
@@ -21,7 +21,7 @@ struct DeviceCreationParameters
 
     // Video part.
     u32 driverType = 0; // 0 null, 1 Direct3D 8, 2 Direct3D 9, 3 OpenGL, 4 and 5 OpenGL ES (not available)
-    s32 width = 800;    // client size; -1 with a given window keeps that window's size
+    s32 width = 800;    // client size; -1 with a given window: that window's size
     s32 height = 600;
     u32 colorBits = 16; // back buffer and fullscreen mode
     u8 depthBits = 16;
@@ -30,11 +30,11 @@ struct DeviceCreationParameters
     bool stencilBuffer = false;
     bool verticalSync = false;
     u8 antiAliasing = 0;
-    bool desktopResolution = false; // in fullscreen, the desktop's size instead of width and height
+    bool desktopResolution = false; // fullscreen at the desktop's size, ignoring width and height
     // Passed on to the drivers untouched; the device reads none of them.
     u8 reservedDriverFlags[6] = {0, 1, 0, 0, 0, 0};
-    // A window to draw into instead of creating one (an opaque platform
-    // handle); after creation it holds the device's window.
+    // An existing window to draw into (an opaque platform handle), or null
+    // for the device to make one; holds the device's window once it exists.
     void* window = nullptr;
 
     // Audio part.

@@ -7,8 +7,8 @@ namespace qe {
 
 namespace {
 
-// Set while the function-local object lives; not locked, as the first call
-// comes from the main thread during start-up.
+// Set while the function-local object lives. Unlocked: only the main thread
+// makes it.
 EngineServices* g_services = nullptr;
 
 } // namespace

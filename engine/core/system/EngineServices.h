@@ -1,13 +1,11 @@
 #pragma once
 
-// The process-wide owner of the engine's shared registries (property types,
-// dictionary, node factory, random generator), reached through instance().
+// Owns the objects the whole engine shares: property types, dictionary, node
+// factory, random generator.
 //
-// The services sit in core but own objects of higher layers. Each accessor is
-// therefore defined beside its member's class, in that class's own layer: it
-// makes the member on its first call and hands out the same object after. The
-// services hold one reference to each member and release them at process
-// exit in a fixed order.
+// This class sits in core but its members belong to higher layers, so each
+// accessor is defined in its member's own layer and makes the member on first
+// use. The services release their one reference to each at process exit.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -22,8 +20,8 @@ class RandomGenerator;
 class EngineServices
 {
 public:
-    // Made on the first call (on the main thread, during start-up) and
-    // destroyed at process exit; no lock is taken.
+    // Made by the first call, which must come from the main thread (no lock
+    // is taken); destroyed at process exit.
     static EngineServices* instance();
 
     EngineServices(const EngineServices&) = delete;

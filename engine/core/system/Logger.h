@@ -1,9 +1,8 @@
 #pragma once
 
-// The process-wide logger. Each message becomes one line on standard output,
-// in UTF-8: the level's prefix ("INF: " ...), the message as it is (never
-// read as a format), then "\r\n". Writing takes no lock, so lines from
-// different threads may interleave.
+// The process-wide logger. A message becomes one UTF-8 line on standard
+// output: the level's prefix, the text verbatim (never a format string) and
+// "\r\n". Unlocked: lines logged by two threads at once can mix.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -48,8 +47,7 @@ private:
     s32 m_minimumLevel = 1;
 };
 
-// The process's logger, created on first use and released at process exit; a
-// call after that creates a new one.
+// Made on first use and released at exit; a call after exit makes a new one.
 Logger* getLogger();
 
 // Logs text followed by value, e.g. logLine(LogLevel::ERR, "Could not open file: ", path).

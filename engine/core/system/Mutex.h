@@ -1,14 +1,14 @@
 #pragma once
 
-// A recursive lock object, a scoped guard for it, and the process-wide lock
-// that guards the creation of singletons.
+// A recursive lock, its scoped guard, and the one lock singletons are made
+// under.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/platform/OsMutex.h"
 
 namespace qe {
 
-// The thread holding the lock may lock it again and must unlock as often.
+// Recursive: the owner may lock again, and unlocks once per lock.
 class Mutex : public ReferenceCounted
 {
 public:

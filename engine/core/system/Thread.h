@@ -1,7 +1,7 @@
 #pragma once
 
-// A thread object: created idle, started once, joined by its owner or by its
-// destructor. Either give it a callback or override run with a loop of your own.
+// An OS thread that starts idle: start runs it, join or the destructor waits
+// for it. Give it a callback, or derive and override run.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -28,8 +28,7 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // The thread's body: calls the callback with the user data and returns
-    // its result, or returns 0 without a callback.
+    // The callback's result, or 0 without a callback.
     virtual s32 run();
 
     // Starts run on a new thread and applies the stored priority. False when
@@ -37,7 +36,7 @@ public:
     // refuses ("Failed to create thread." is logged at ERR).
     bool start();
 
-    // Waits for the thread without a time-out and forgets it; nothing without one.
+    // Blocks until the thread ends, then drops it; does nothing when none runs.
     void join();
 
     bool isStarted() const { return m_handle.isStarted(); }

@@ -1,13 +1,11 @@
 #pragma once
 
-// Timer: real and virtual milliseconds. The real time comes from a wall
-// clock; the virtual clock follows it while running and stands still while
-// stopped. Stops nest: every stop needs its own start before the clock runs
-// again. The real time is cached: getTime uses the value of the last refresh.
+// Real and virtual milliseconds. The virtual clock follows the wall clock
+// while running and pauses while stopped; stops nest, each needing its own
+// start. getTime reads the real time cached by the last refresh.
 //
-// All times are u32 milliseconds and wrap at 2^32; differences are taken in
-// wrapping arithmetic, so a wrap of the wall clock does not disturb the
-// virtual time.
+// Times are u32 and wrap; differences use wrapping arithmetic, so the virtual
+// time carries on smoothly when the wall clock wraps.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -68,7 +66,7 @@ private:
     OsWallClock m_osClock;
     IWallClock* m_source;
     s32 m_stopCount = 0;
-    u32 m_realBase = 0;     // real time at which the virtual clock last resumed
+    u32 m_realBase = 0;     // real time of the last resume
     u32 m_virtualBase = 0;  // virtual time accumulated up to then
     u32 m_lastRealTime = 0; // real time of the last refresh
 };

@@ -1,14 +1,8 @@
 #pragma once
 
-// The localisation dictionary: phrases by case-sensitive 8-bit tag. Texts in
-// the data name their phrases as tags between percent signs ("%PlayerName%");
-// phrases may hold places for arguments ("#p", either case). One dictionary
-// serves the whole process.
-//
-// File format (element and attribute names compared exactly):
-//   <texts><phrase tag="Yes" text="Yes" /> ...</texts>, anywhere in the file;
-//   or the older <Dictionary><s n="Yes">Yes</s> ...</Dictionary>, where an
-//   "s" without text gives the empty phrase and one without "n" is ignored.
+// The process's phrase book: displayable phrases by case-sensitive tag. Data
+// texts refer to phrases as "%Tag%", and a phrase may carry "#p" places that
+// callers fill with arguments. Main thread only.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -28,17 +22,16 @@ public:
     Dictionary();
     ~Dictionary() override;
 
-    // The text with every tag between percent signs replaced by its lookup:
-    // "%%" gives one percent sign, a '%' that is never closed drops the rest
-    // of the text, and a '%' that is the last character stays.
+    // Expands every "%Tag%" in text. "%%" stands for one percent sign; a '%'
+    // with no partner cuts the text there, unless it is the last character.
     virtual stringw translate(const stringw& text) const;
 
-    // The phrase of tag; for a tag without one, the tag between percent
-    // signs, so that it shows through unchanged. Adds nothing.
+    // The phrase of tag, or "%tag%" so an unknown tag stays visible as
+    // written. Never adds an entry.
     virtual stringw lookup(const string& tag) const;
 
-    // The phrase of tag with its first four places ("#p" or "#P") replaced by
-    // the arguments in order; later places stay as written.
+    // The phrase of tag with its "#p" places (either case) filled by the
+    // arguments in order; a fifth place and beyond are left as they are.
     virtual stringw format(const string& tag, const stringw& argument1 = emptyStringw(),
                            const stringw& argument2 = emptyStringw(), const stringw& argument3 = emptyStringw(),
                            const stringw& argument4 = emptyStringw()) const;
@@ -46,8 +39,8 @@ public:
     // Adds the entry or replaces its phrase.
     virtual void setPhrase(const string& tag, const stringw& phrase);
 
-    // Adds the entries of a dictionary file over those already held (a tag
-    // seen again keeps the last phrase). False only without a reader.
+    // Merges a dictionary file into the phrases held; a repeated tag keeps its
+    // last phrase. False only for a null reader.
     virtual bool load(XmlReader* reader);
 
     virtual void clear();
@@ -55,7 +48,10 @@ public:
     u32 getPhraseCount() const { return m_phrases.size(); }
 
 private:
+    // <texts><phrase tag="Yes" text="Yes"/>...</texts>, under any root.
     void readTexts(XmlReader& reader);
+    // The old form <Dictionary><s n="Yes">Yes</s>...</Dictionary>; an "s"
+    // without a name is skipped.
     void readOlderForm(XmlReader& reader);
 
     map<string, stringw> m_phrases;

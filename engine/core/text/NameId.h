@@ -1,9 +1,9 @@
 #pragma once
 
-// Interned names. Every name is stored once in a process-wide registry and
-// carried as a 32-bit id: 1, 2, 3 ... in the order names are first seen, -1
-// for the empty name, 0 never. Ids order as unsigned values in maps, so the
-// empty name sorts last. Nothing is ever removed from a registry.
+// Interned names: each text is kept once in a process-wide registry and
+// passed around as a small id, numbered from 1 as texts first appear. The
+// empty name is -1 and 0 is never used; ids compare unsigned, so the empty
+// name sorts last. Registries only grow.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -35,7 +35,7 @@ public:
         return found.iterator->value;
     }
 
-    // The text of id; the shared empty string for an id never handed out.
+    // The text of id; an unknown id gives the shared empty string.
     const StringT& getName(s32 id) const
     {
         const StringT* text = m_ids.findValue(id);
@@ -64,14 +64,14 @@ inline const stringw& NameRegistryBase<stringw>::emptyText()
     return emptyStringw();
 }
 
-// Node, state, child, animation, sound, resource and property names.
+// The 8-bit names that nodes, states, animations and properties are known by.
 class NameRegistry : public NameRegistryBase<string>
 {
 public:
     static NameRegistry& instance();
 };
 
-// The 16-bit resource group names of content keys.
+// The wide names inside content keys.
 class ResourceGroupRegistry : public NameRegistryBase<stringw>
 {
 public:
@@ -118,9 +118,8 @@ struct KeyOrder<NameId>
     }
 };
 
-// Cuts text at every ";", trims each piece and interns it. Empty pieces are
-// left out when skipEmpty is set, else kept as the empty name. An empty text
-// gives an empty array.
+// Interns each trimmed ";"-separated piece of text. Empty pieces become the
+// empty name, or are dropped with skipEmpty; an empty text gives no names.
 array<NameId> splitNameIds(const string& text, bool skipEmpty);
 
 } // namespace qe

@@ -87,9 +87,9 @@ u32 parseHexText(const T* text, const T** end)
     return value;
 }
 
-// Reads at most maxDigits decimal digits: exactly in a u32 while it stays at
-// most 429496718, then in float arithmetic, rounding at each step, stopping
-// just after a digit that takes the value past the largest float.
+// Up to maxDigits decimal digits, first exactly in a u32, then in floats
+// rounded at each digit. The switch point is deliberate: it decides how long
+// numbers round. Stops after the digit that passes the largest float.
 template <typename T>
 f32 readDigits(const T*& p, u32 maxDigits)
 {

@@ -157,8 +157,8 @@ struct DecimalText
     u32 length;
 };
 
-// The float text: "%0f", then trailing zeros and a trailing point dropped
-// (never the first character). Returns the length; 0 when printing failed.
+// Prints with "%0f", then strips the fraction's zero padding and a point left
+// bare, never the first character. Returns the length, 0 if printing failed.
 u32 formatFloat(f32 value, char (&buffer)[kFloatBufferSize])
 {
     const int printed = std::snprintf(buffer, kFloatBufferSize, "%0f", static_cast<double>(value));
@@ -307,7 +307,7 @@ void StringBase<T>::assign(const T* text, s32 length)
     const u32 used = count + 1;
     T* old = nullptr;
     if (used > m_allocated) {
-        // The old block is freed only after the copy: text may point into it.
+        // The old block goes after the copy: text may point into it.
         old = m_data && onHeap() ? m_data : nullptr;
         takeStorage(used);
     }

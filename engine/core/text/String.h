@@ -1,13 +1,12 @@
 #pragma once
 
-// The engine's value strings: `string` (8-bit text) and `stringw` (16-bit
-// units). Texts of up to 15 chars (7 units) live in a 16-byte inline buffer;
-// longer ones in a heap block of exactly the capacity asked for. Growth is
-// exact, except insert, which doubles.
+// The engine's value strings: `string` holds bytes, `stringw` 16-bit units.
+// Short texts (15 bytes or 7 units) stay in a buffer inside the object; longer
+// ones get a heap block sized to fit, never rounded up (only insert doubles).
 //
-// Narrow and wide text convert unit by unit, with no code page: a byte widens
-// by sign extension (0x80..0xFF become 0xFF80..0xFFFF), a unit narrows to its
-// low byte, so narrow -> wide -> narrow keeps every byte.
+// The two kinds convert per unit with no code page: bytes widen with sign
+// extension (0x80 becomes 0xFF80), units narrow to their low byte. A narrow
+// text therefore survives a trip through wide text unchanged.
 
 #include "engine/core/base/Assert.h"
 #include "engine/core/base/Types.h"
@@ -49,7 +48,7 @@ public:
     StringBase(const OtherChar* text);
     explicit StringBase(const StringBase<OtherChar>& other);
 
-    // The copy gets exactly the source's used units, inline when they fit.
+    // Sized exactly to the source's text; short texts stay inline.
     StringBase(const StringBase& other)
         : StringBase(Unset{})
     {
@@ -59,7 +58,7 @@ public:
     // Takes over the other's heap block; the other is left empty.
     StringBase(StringBase&& other) noexcept;
 
-    // Decimal text; every s32 down to -2147483648 gives its exact text.
+    // Decimal text, correct for the most negative s32 too.
     explicit StringBase(s32 value);
     explicit StringBase(u32 value);
 
@@ -78,12 +77,12 @@ public:
         return *this;
     }
 
-    // Length -1 measures up to the terminator. A null text empties the string
-    // and keeps its block. The text may point into this string.
+    // A length of -1 means the text is zero-terminated. Null empties the
+    // string but keeps any heap block. Safe with text inside this string.
     void assign(const T* text, s32 length = -1);
 
-    // Capacity becomes exactly n (the inline buffer when n fits in it); the
-    // text is cut to the new capacity when longer.
+    // Resizes the buffer to exactly n units (inline when n fits there),
+    // truncating a longer text.
     void reallocate(u32 n);
 
     const T* c_str() const { return m_data; }
@@ -104,8 +103,8 @@ public:
         return m_data[index];
     }
 
-    // Each append grows the block to exactly the new length when it lacks room.
-    // A null text has no effect; the text may point into this string.
+    // Appending grows the block only as far as the new length. Null appends
+    // nothing; the text may point into this string.
     StringBase& append(const T* text)
     {
         if (text)
@@ -118,15 +117,15 @@ public:
     StringBase& appendNumber(s32 value);
     StringBase& appendUnsigned(u32 value);
 
-    // Stores unit at index (at most the length); a full string grows to
-    // used * 2 + 1.
+    // index may equal the length. Unlike append, a full string doubles here
+    // (used * 2 + 1).
     void insert(T unit, u32 index);
 
-    // Removes count units from index (at most the length); count is clipped
-    // to the end of the text.
+    // index may equal the length; a count reaching past the end stops there.
     void erase(u32 index, u32 count);
 
-    // Empty when count <= 0 or index >= length; count is clipped to the end.
+    // An index past the text or a count below 1 gives an empty string; a long
+    // count stops at the end.
     StringBase subString(s32 index, s32 count) const;
     StringBase subStringFrom(u32 index) const;
 
@@ -138,8 +137,8 @@ public:
     bool operator!=(const T* text) const { return !(*this == text); }
     bool operator!=(const StringBase& other) const { return !(*this == other); }
 
-    // Position by position up to the shorter length; `string` compares signed
-    // bytes, `stringw` unsigned units; with no difference the shorter is smaller.
+    // Lexicographic, a prefix first. `string` takes its bytes as signed,
+    // `stringw` its units as unsigned: string-keyed maps sort by this.
     bool operator<(const StringBase& other) const;
 
     // ASCII letters only are folded.
@@ -148,22 +147,22 @@ public:
     // True when the first n units match, or when both texts are equal.
     bool equalsPrefix(const StringBase& other, u32 n) const;
 
-    // Searches answer an index or -1. The terminator takes part in findFirst
-    // (searching for 0 yields the length) and in findLast.
+    // Searches return an index, or -1 for no match. findFirst and findLast see
+    // the terminator too, so findFirst(0) is the length.
     s32 findFirst(T unit) const;
 
-    // Searches backwards from start; a start below 0 or beyond the text means
-    // the length.
+    // Looks backwards from start; a negative or too large start begins at the
+    // terminator.
     s32 findLast(T unit, s32 start = -1) const;
 
-    // Last index whose unit is one of the first count units of set.
+    // Last position holding any of set[0, count).
     s32 findLastOf(const T* set, u32 count) const;
 
-    // First index whose unit is none of the first count bytes of set (each
-    // byte widened as in conversion).
+    // First position holding none of the bytes set[0, count), compared after
+    // widening them.
     s32 findFirstCharNotInList(const char* set, u32 count) const;
 
-    // First index at which text occurs; -1 for a null or empty text.
+    // Where text first occurs; a null or empty text is never found.
     s32 find(const char* text) const;
 
     // The pieces between separators, empty ones included: "a;;b;" gives
@@ -184,7 +183,7 @@ private:
     {
     };
 
-    // data null, allocated 0, used 0: the state constructors assign into.
+    // No storage at all: the blank state other constructors fill in.
     explicit StringBase(Unset) noexcept
         : m_data(nullptr), m_allocated(0), m_used(0)
     {

@@ -158,9 +158,9 @@ u32 countUtf8(const u8* bytes, u32 count)
     return length;
 }
 
-// Lead bytes are decoded from the bytes that follow them, continuation bytes
-// are skipped; sequences longer than three bytes become "?". The caller
-// guarantees two readable bytes past count.
+// Decodes at each lead byte and skips continuation bytes. Four-byte sequences
+// deliberately become "?": the text is UTF-16 without surrogate pairs. The
+// caller guarantees two readable bytes past count.
 void convertUtf8(const u8* bytes, u32 count, wchar* text)
 {
     wchar* out = text;
@@ -301,7 +301,7 @@ bool XmlReader::parseNode()
     const wchar* const start = m_text + m_cursor;
     const wchar* const open = findUnit(start, end, '<');
     if (open == end) {
-        // Text after the last markup is never reported.
+        // Deliberately not reported (see read).
         m_cursor = m_length;
         return false;
     }

@@ -1,22 +1,9 @@
 #pragma once
 
-// The pull reader through which every XML file is read. It takes the whole
-// file at once, converts it to UTF-16 and then hands out one node per read:
-// elements, element ends, text, comments, CDATA sections and processing
-// instructions. It is forgiving: it reports no errors, malformed markup
-// yields whatever nodes the scanning rules produce, and callers check node
-// types and names. It parses forward only.
-//
-// Encodings are told by the byte-order mark: UTF-32 and UTF-16 of either byte
-// order (UTF-32 keeps the low 16 bits of each unit) and UTF-8. Without a mark
-// every byte is one ISO 8859-1 character, so UTF-8 without a mark is not
-// decoded.
-//
-// Text nodes and attribute values have the entities of the shared
-// special-character table decoded ("&amp;" "&lt;" "&gt;" "&quot;" "&apos;"
-// "&#xD;" "&#xA;" and any added later); other numeric references stay as
-// written. Whitespace of fewer than three characters between markup is
-// dropped; longer runs are Text nodes.
+// The forward-only pull reader every XML file goes through. It loads the
+// whole file as UTF-16 and hands out one node per read. It never reports
+// errors: broken markup gives whatever nodes the scanner finds, so callers
+// check node types and names.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -55,44 +42,45 @@ public:
     // A reader with no text: the first read returns false.
     XmlReader();
 
-    // Reads the whole of file from its current position; keeps no reference
-    // to it. A null, empty, unreadable or too large file gives an empty reader.
+    // Reads the rest of file now and keeps no reference to it. A byte-order
+    // mark selects UTF-32, UTF-16 or UTF-8; without one every byte is
+    // deliberately one Latin-1 character, as existing data files expect. A
+    // null, empty, unreadable or too large file gives an empty reader.
     explicit XmlReader(IInputFile* file);
 
     ~XmlReader() override;
     XmlReader(const XmlReader&) = delete;
     XmlReader& operator=(const XmlReader&) = delete;
 
-    // Advances to the next node; false when no markup is left (text after the
-    // last markup is never reported).
+    // Moves on one node; false once no markup is left. Deliberately, trailing
+    // text after the last tag is not reported and whitespace shorter than
+    // three units between tags is dropped: loaders expect those node sequences.
     virtual bool read();
 
-    // The current element was closed in its own tag ("<a/>").
+    // True for a self-closing tag ("<a/>").
     virtual bool isEmptyElement() const;
 
     virtual XmlNodeType getNodeType() const;
 
-    // The element or element-end name, or the text of a Text, Comment or
-    // CData node. Strings returned by reference stay valid until the next read.
+    // Name of an element or element end; text of a Text, Comment or CData
+    // node. Both references stay valid until the next read.
     virtual const stringw& getNodeName() const;
     virtual const stringw& getNodeText() const;
 
     virtual u32 getAttributeCount() const;
     virtual const array<XmlAttribute>& getAttributes() const;
 
-    // The shared empty string for an index at or past the count.
+    // The shared empty string when index is out of range.
     virtual const stringw& getAttributeName(u32 index) const;
 
-    // The value of the first attribute of exactly this name (case-sensitive);
-    // the shared empty string when none has it or the name is empty.
+    // The first attribute named exactly name; the shared empty string when
+    // there is none.
     virtual const stringw& getAttributeValue(const stringw& name) const;
     virtual const stringw& getAttributeValue(u32 index) const;
 
-    // The typed getters answer the default when the attribute does not
-    // exist; text that is not a number gives 0. The 32-bit form saturates at
-    // 2147483647 before the sign is applied; the 64-bit form takes an
-    // optional "+" or "-" and decimal digits and saturates at the ends of the
-    // 64-bit range.
+    // defaultValue when the attribute is missing, 0 for text that is no
+    // number. The 32-bit form reads like parseInt; the 64-bit form clamps at
+    // both ends of its range.
     virtual s32 getAttributeAsInt(u32 index, s32 defaultValue) const;
     virtual s32 getAttributeAsInt(const stringw& name, s32 defaultValue) const;
     virtual s64 getAttributeAsInt64(u32 index, s64 defaultValue) const;
@@ -100,14 +88,14 @@ public:
     virtual f32 getAttributeAsFloat(u32 index, f32 defaultValue) const;
     virtual f32 getAttributeAsFloat(const stringw& name, f32 defaultValue) const;
 
-    // The table shared by all readers of the process: each entry is the
-    // replacement character followed by the entity name that follows the
-    // ampersand ("&amp;" is the entry "&amp;" with '&' first).
+    // The entities decoded in text and attribute values, shared by every
+    // reader: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#xD;", "&#xA;"
+    // and any added. An entry is the character, then the name after the "&".
+    // Other numeric references stay as written.
     virtual const array<stringw>& getSpecialCharacters() const;
 
-    // Appends an entry to the shared table; every reader, existing ones
-    // included, decodes it from then on. An entry with no replacement
-    // character is never matched.
+    // Every reader, existing ones too, decodes the entry from now on. An empty
+    // entry never matches.
     virtual void addSpecialCharacter(const stringw& entry);
 
 private:

@@ -1,11 +1,8 @@
 #pragma once
 
-// Writes XML as UTF-16 little-endian text to an output file. It is thin:
-// callers open and close elements, give attributes with the opening tag and
-// decide where line breaks go (none is written implicitly); the writer adds
-// one tab of indentation per open element before a tag and escapes text and
-// attribute values (& < > " ' CR LF become "&amp;" "&lt;" "&gt;" "&quot;"
-// "&apos;" "&#xD;" "&#xA;"). Names are written as given.
+// Writes XML as UTF-16LE. The caller places every tag and line break; the
+// writer only indents tags by one tab per open element and escapes text and
+// attribute values with the entities XmlReader decodes. Names go out as given.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -19,8 +16,7 @@ class IOutputFile;
 class XmlWriter : public ReferenceCounted
 {
 public:
-    // Takes a reference of its own on file. A null file gives a writer that
-    // writes nothing.
+    // References file; with a null file nothing is written.
     explicit XmlWriter(IOutputFile* file);
     ~XmlWriter() override;
     XmlWriter(const XmlWriter&) = delete;
@@ -29,13 +25,12 @@ public:
     // The byte-order mark, "<?xml version="1.0"?>" and a line break: 48 bytes.
     virtual void writeHeader();
 
-    // An opening tag, or an empty one ("<name ... />") when empty is true,
-    // with the attributes names[i] = values[i] for i below the smaller count.
+    // An opening tag, or "<name ... />" when empty, with names[i] = values[i]
+    // for every index both arrays have.
     virtual void writeElement(const wchar* name, bool empty, const array<stringw>& names,
                               const array<stringw>& values);
 
-    // The same with up to five attributes; a pair with a null name or value
-    // is left out.
+    // Up to five attribute pairs; a pair with a null half is skipped.
     virtual void writeElement(const wchar* name, bool empty = false, const wchar* name1 = nullptr,
                               const wchar* value1 = nullptr, const wchar* name2 = nullptr,
                               const wchar* value2 = nullptr, const wchar* name3 = nullptr,
@@ -46,8 +41,8 @@ public:
     // "<!--", the escaped text, "-->", with no indentation.
     virtual void writeComment(const wchar* text);
 
-    // The closing tag of the innermost open element. It is indented unless
-    // text came just before it, so "<a>t</a>" stays on one line.
+    // Closes the innermost element, indented unless text came just before, so
+    // "<a>t</a>" stays on one line.
     virtual void writeClosingTag(const wchar* name);
 
     // The escaped text.
@@ -68,7 +63,7 @@ private:
 
     IOutputFile* m_file;
     s32 m_depth = 0;
-    // The last thing written was text; a closing tag then gets no indentation.
+    // Set after text, so the next closing tag is not indented.
     bool m_textWritten = false;
 };
 
