@@ -1,7 +1,7 @@
 #pragma once
 
-// A recursive lock of the operating system: the holder may lock it again and
-// must unlock as often.
+// The OS's recursive lock: its holder may lock again, and unlocks once per
+// lock.
 
 namespace qe::os {
 

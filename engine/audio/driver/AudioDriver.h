@@ -1,10 +1,8 @@
 #pragma once
 
-// AudioDriver: the interface of the audio back ends. A driver turns sound
-// files into playable sounds and gets the device's update ticks; the device
-// creates one from its audio creation parameters and registers it as event
-// receiver. It accepts driver and system events, so the update event reaches
-// it.
+// Base of the audio back ends. A driver makes playable sounds from sound
+// files and does its periodic work on update events. The device owns it and
+// makes it one of its receivers.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -23,8 +21,7 @@ class ISound;
 class AudioDriver : public IEventListener
 {
 public:
-    // Takes a reference to fileSystem (which may be null). The sound decoder
-    // registry joins the arguments once the decoders exist.
+    // Takes a reference to fileSystem, which may be null.
     AudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem);
     ~AudioDriver() override;
     AudioDriver(const AudioDriver&) = delete;
@@ -41,8 +38,8 @@ public:
     // A name for the log.
     virtual stringw getName() const = 0;
 
-    // Per-tick work of the back end; the base has none and answers false, so
-    // the update event goes on to the other receivers.
+    // Periodic work on each update. The base does none and answers false, so
+    // the other receivers still get the update event.
     virtual bool update(u32 milliseconds);
 
     bool onUpdateEvent(UpdateEvent* event);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The audio driver of audio type 0: it plays nothing and creates no sounds,
-// so every sound resource loaded while it is active is absent.
+// The silent driver: it plays nothing and makes no sounds, so sound resources
+// load as null while it is in use.
 
 #include "engine/audio/driver/AudioDriver.h"
 

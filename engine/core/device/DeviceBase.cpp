@@ -19,8 +19,7 @@ namespace {
 // Not locked: the device is made and reached on the main thread only.
 DeviceBase* g_device = nullptr;
 
-// Receiver priority of the audio driver. The device also registers the
-// content processors manager at -1 and the sound manager at 1.
+// Receiver priority of the audio driver.
 constexpr s32 kAudioDriverPriority = 1;
 
 // Posts a newly made event and drops it.
@@ -57,23 +56,10 @@ DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* c
 
 DeviceBase::~DeviceBase()
 {
-    // Release order: audio driver, video driver, profile manager, sound
-    // manager, content processors manager, file system, system information,
-    // cursor control, display modes, timer, settings, then the events. The
-    // slots of services that are not built yet (video driver, profile,
-    // sound and content processors managers, system information, cursor
-    // control) are still null; each is released at its place in this order
-    // once it is made.
     if (AudioDriver* driver = m_audioDriver.get())
         removeEventReceiver(driver);
     m_audioDriver.reset();
-    // seam: video driver
-    // seam: profile manager
-    // seam: sound manager (remove it from the receivers first)
-    // seam: content processors manager (remove it from the receivers first)
     m_fileSystem.reset();
-    // seam: system information
-    // seam: cursor control
     m_displayModes.reset();
     m_timer.reset();
     m_settings.reset();
@@ -176,15 +162,11 @@ void DeviceBase::removeEventReceiver(IEventListener* listener)
 
 CContentManager* DeviceBase::createContentManager()
 {
-    // seam: a CContentManager over the video driver, the file system and the
-    // content processors manager.
     return nullptr;
 }
 
 SceneManager* DeviceBase::createSceneManager()
 {
-    // seam: a SceneManager with a key of no content manager and the empty
-    // resource group, without parent.
     return nullptr;
 }
 
@@ -208,10 +190,6 @@ bool DeviceBase::isWindowMinimized() const
 }
 
 void DeviceBase::hideWindow()
-{
-}
-
-void DeviceBase::platformHook()
 {
 }
 
@@ -260,8 +238,6 @@ void DeviceBase::tick(bool doUpdate, bool renderWhenIdle, u32 interval, u32 step
         return;
     }
 
-    // seam: the cursor control's per-frame work (WindowCursor::updatePosition).
-
     if (!doUpdate) {
         // Rendering while idle: game time stands still.
         if (!m_timer->isStopped())
@@ -280,11 +256,9 @@ void DeviceBase::tick(bool doUpdate, bool renderWhenIdle, u32 interval, u32 step
     if (now - m_lastUpdateTime > maximumLag)
         m_lastUpdateTime = now - maximumLag;
 
-    // From here on the pending time is at most maximumLag. It is compared as
-    // a difference, never as last + x against now: such sums wrap near 2^32
-    // (and just after start-up, when the lag rule moves last below 0), which
-    // would hold updates back or let the step loop below run for billions of
-    // rounds.
+    // Pending time is now at most maximumLag. It is taken as a difference,
+    // never as last + x against now: such sums wrap (near 2^32, or just after
+    // start-up) and would stall updates or spin the step loop below.
     const u32 pending = now - m_lastUpdateTime;
     if (pending < interval) {
         if (renderWhenIdle)
@@ -351,9 +325,6 @@ bool DeviceBase::createAudioDriver()
         driver = new NullAudioDriver(m_parameters.getAudioParameters(), m_fileSystem.get());
         break;
     case 1:
-        // seam: createOpenALAudioDriver (audio parameters, file system, the
-        // engine services' sound decoder registry); until it exists OpenAL
-        // cannot be made.
         getLogger()->log("Could not create OpenAL Audio Driver.", LogLevel::ERR);
         break;
     case 3:
@@ -399,11 +370,6 @@ bool DeviceBase::applyAudioSettings(u32 audioDriverType, bool audioUpdateThread)
 
 void DeviceBase::createSharedServices()
 {
-    // seam: ProfileManager (file system, settings).
-    // seam: CContentProcessorsManager (video driver, audio driver, file
-    // system, the engine services' node factory), added as receiver with
-    // priority -1.
-    // seam: SoundManager (audio driver), added as receiver with priority 1.
     m_lastUpdateTime = m_timer->getTime();
 }
 

@@ -1,18 +1,9 @@
 #pragma once
 
-// DeviceBase: the one device of the process. It owns the services of a run
-// (drivers, file system, timer, settings, display modes and the managers
-// that later layers add), keeps the event receivers in priority order, turns
-// the frame tick into update and render events and makes schedulers and
-// managers for the game. Platform devices derive from it (through
-// PumpedDevice, which adds the message pump and the frame loop's run) and
-// implement the window operations; everything here is platform-neutral.
-//
-// Posting an event to the device is dispatch with EventRoute::Broadcast:
-// the device's own onEvent (which handles nothing), then the receivers in
-// ascending priority, only those whose category mask shares a bit with the
-// event's, up to the first that handles it. The device holds plain pointers
-// to its receivers: a receiver removes itself before it dies.
+// The process's one device. It owns the services of a run (drivers, file
+// system, timer, settings, display modes), delivers events to its receivers
+// and turns the frame tick into update and render events. Platform devices
+// derive from it through PumpedDevice. Main thread only.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -32,8 +23,8 @@ class Properties;
 class Scheduler;
 class Timer;
 
-// Services that later layers build. The device keeps a slot for each; until
-// the layer exists the slot stays null and the device skips what needs it.
+// Services of higher layers, held by plain pointer. A slot stays null when
+// its service cannot be made, and the device skips what needs it.
 class CContentManager;
 class CContentProcessorsManager;
 class ProfileManager;
@@ -71,8 +62,9 @@ public:
     DeviceBase(const DeviceBase&) = delete;
     DeviceBase& operator=(const DeviceBase&) = delete;
 
-    // Delivers to the receivers (see the header comment); true when one
-    // handled the event.
+    // Offers the event to the receivers in ascending priority, skipping those
+    // whose category mask shares no bit with it, until one handles it. The
+    // list holds plain pointers: a receiver removes itself before it dies.
     bool routeToChildren(u32 phase, Event* event) override;
 
     // Replace the video part (or the audio part) of the creation parameters
@@ -95,9 +87,8 @@ public:
     // nothing when it is not listed.
     virtual void removeEventReceiver(IEventListener* listener);
 
-    // Factories: a new object with one reference for the caller; the device
-    // neither keeps it nor registers it as receiver. The content and scene
-    // managers are made here once those classes exist; until then null.
+    // Factories: a new object the caller owns, or null when the device cannot
+    // make one. The device neither keeps it nor adds it as a receiver.
     virtual CContentManager* createContentManager();
     virtual SceneManager* createSceneManager();
     virtual Scheduler* createScheduler();
@@ -107,8 +98,6 @@ public:
     virtual bool isWindowActive() const;
     virtual bool isWindowMinimized() const;
     virtual void hideWindow();
-    // Reserved for the platform devices; none uses it.
-    virtual void platformHook();
     virtual bool isFullscreen() const;
     virtual bool setGammaRamp(f32 red, f32 green, f32 blue, f32 brightness, f32 contrast);
     virtual bool getGammaRamp(f32& red, f32& green, f32& blue, f32& brightness, f32& contrast);
@@ -132,11 +121,11 @@ public:
     void setMaxUpdateStep(u32 milliseconds) { m_maxUpdateStep = milliseconds ? milliseconds : 1; }
     u32 getMaxUpdateStep() const { return m_maxUpdateStep; }
 
-    // Update events per step (the developer keys set 1 to 4).
+    // Update events posted per step; above 1 the game runs faster.
     void setUpdateMultiplier(u32 multiplier) { m_updateMultiplier = multiplier; }
     u32 getUpdateMultiplier() const { return m_updateMultiplier; }
 
-    // Keep updating while inactive, when not fullscreen.
+    // Updates go on while the window is inactive, except in fullscreen.
     void setRunInBackground(bool run) { m_runInBackground = run; }
     bool getRunInBackground() const { return m_runInBackground; }
 
@@ -178,14 +167,14 @@ protected:
     void setDisplayModes(DisplayModeList* modes);
     void setSettings(Properties* settings);
 
-    // Makes the audio driver of the creation parameters' audio type: logs
-    // "Using audio: " and its name, posts AudioDriverCreatedEvent and adds it
-    // as receiver with priority 1. False (with a log line) when none could be
+    // Makes the audio driver the creation parameters ask for and installs it
+    // as installAudioDriver does. False, with a log line, when none could be
     // made.
     bool createAudioDriver();
 
-    // Installs driver (taking a reference) as the audio driver as
-    // createAudioDriver does, without making one; for drivers made elsewhere.
+    // Takes a reference to driver, logs its name, posts
+    // AudioDriverCreatedEvent and adds it as a receiver. For drivers made
+    // elsewhere too.
     void installAudioDriver(AudioDriver* driver);
 
     // Posts AudioDriverRemovedEvent, takes the driver out of the receivers and
@@ -196,9 +185,8 @@ protected:
     // the body of the platform devices' setAudioSettings.
     bool applyAudioSettings(u32 audioDriverType, bool audioUpdateThread);
 
-    // The end of every platform device's construction, after its window and
-    // drivers: the managers that need them, then the last update time set to
-    // the virtual time so that the first tick finds no lag.
+    // Called last in a platform device's construction, after its window and
+    // drivers: restarts the update clock so that the first tick finds no lag.
     void createSharedServices();
 
 private:
@@ -212,14 +200,14 @@ private:
     RefPtr<Properties> m_settings;
     RefPtr<FileSystem> m_fileSystem;
     RefPtr<Timer> m_timer;
-    WindowCursor* m_cursorControl = nullptr;                         // seam: made with the window
-    SystemInfo* m_systemInfo = nullptr;                              // seam: made by the platform device
-    CContentProcessorsManager* m_contentProcessorsManager = nullptr; // seam: createSharedServices
+    WindowCursor* m_cursorControl = nullptr;
+    SystemInfo* m_systemInfo = nullptr;
+    CContentProcessorsManager* m_contentProcessorsManager = nullptr;
     RefPtr<DisplayModeList> m_displayModes;
-    VideoDriver* m_videoDriver = nullptr;                            // seam: made by setVideoSettings
-    SoundManager* m_soundManager = nullptr;                          // seam: createSharedServices
+    VideoDriver* m_videoDriver = nullptr;
+    SoundManager* m_soundManager = nullptr;
     RefPtr<AudioDriver> m_audioDriver;
-    ProfileManager* m_profileManager = nullptr;                      // seam: createSharedServices
+    ProfileManager* m_profileManager = nullptr;
     u32 m_minUpdateInterval = 5;
     u32 m_maxUpdateStep = 15;
     u32 m_lastUpdateTime = 0;
@@ -232,16 +220,15 @@ private:
     array<EventReceiver> m_receivers;
 };
 
-// The process's device. On the first call without one it is made by
-// makeDevice with default parameters. Main thread only.
+// The process's device, made by makeDevice with default parameters when
+// there is none. Main thread only.
 DeviceBase* getDevice();
 
 // The process's device, or null; never makes one.
 DeviceBase* getExistingDevice();
 
 // Makes the platform's device and installs it as the process's device; null
-// when it cannot be made. Defined by the platform code; until the platform
-// devices exist it makes a HeadlessDevice.
+// when it cannot be made. Defined by the platform code.
 DeviceBase* makeDevice(const DeviceCreationParameters& parameters);
 
 // Installs device as the process's device (no reference is taken; the

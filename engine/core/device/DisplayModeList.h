@@ -1,8 +1,7 @@
 #pragma once
 
-// The display's modes, the desktop mode and the screen size, as the platform
-// device found them at start-up. The game reads the desktop mode and the
-// screen size to choose its window size.
+// What the platform device learned about the display at start-up: the modes
+// it offers, the desktop's mode and the screen size. Filled once, then read.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"

@@ -16,7 +16,6 @@ HeadlessDevice::HeadlessDevice(const DeviceCreationParameters& parameters, IWall
     m_window.active = true;
 
     createAudioDriver();
-    // seam: the null video driver (createNullDriver) for driver type 0.
     createSharedServices();
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 
-// HeadlessDevice: a device without a window, for tools, tests and programs
-// that run the engine without a display. It behaves as a window that is
-// always visible and active and never receives a message, so every run is a
-// frame tick; closeDevice makes the next run answer false. It has a plain
-// file system and the audio driver of its parameters, and (until the null
-// video driver exists) no video driver.
+// A device without a window, for tools and tests. Its pretend window is
+// always visible and active and gets no messages, so every run is a frame
+// tick until closeDevice. It has a file system and the audio driver of its
+// parameters, and no video driver.
 
 #include "engine/core/device/PumpedDevice.h"
 

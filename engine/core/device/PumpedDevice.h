@@ -1,10 +1,9 @@
 #pragma once
 
-// PumpedDevice: the frame loop's run over a platform's message pump. Each
-// run handles one window message or, when none is pending, runs one tick.
-// A platform device derives from it, supplies pumpMessage (and the resize
-// handling) and keeps the window flags up to date from its window messages;
-// the tick rules stay here, free of any platform code.
+// The frame loop over a platform's message pump: each run handles one window
+// message or, with none pending, one tick. A platform device supplies
+// pumpMessage and keeps the window flags current; the loop's rules stay here,
+// free of platform code.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/device/DeviceBase.h"
@@ -22,7 +21,7 @@ enum class PumpResult
 // The window state the loop reads; the platform device writes it.
 struct WindowFlags
 {
-    bool visible = false;       // the window exists and is not minimized
+    bool visible = false;       // shown and not minimized
     bool active = false;        // the window is active
     bool resizePending = false; // a size message waits for handlePendingResize
     bool closed = false;        // the window was destroyed: run answers false
@@ -53,8 +52,8 @@ protected:
     // for the next one.
     virtual PumpResult pumpMessage(bool wait) = 0;
 
-    // Called by run before each tick; applies a pending resize to the video
-    // driver. Without a video driver there is nothing to resize.
+    // Called by run before each tick, for a platform device to pass a pending
+    // resize on to its video driver.
     virtual void handlePendingResize();
 
     WindowFlags m_window;

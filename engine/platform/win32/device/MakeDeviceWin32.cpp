@@ -3,8 +3,6 @@
 
 namespace qe {
 
-// The platform's device is made here. Until it exists, a headless device
-// stands in for it.
 DeviceBase* makeDevice(const DeviceCreationParameters& parameters)
 {
     DeviceBase* device = new HeadlessDevice(parameters);
