@@ -34,7 +34,8 @@ std::size_t drain(qe::IInputFile* file)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Deflated entries may claim up to 1032 times the input; keep that small.
+    // A deflated entry may inflate to kMaxDeflateRatio times the input: keep
+    // the input small.
     if (size > 64 * 1024)
         return 0;
     static const bool quiet = (qe::Logger::setOutput(&dropLine, nullptr), true);

@@ -55,8 +55,9 @@ void appendU32(std::string& out, u32 value)
     putU32(out, out.size() - 4, value);
 }
 
-// The format's definition of scrambling, by position: the byte at P >= 16 is
-// XORed with key[(P - 16) mod K].
+// Scrambling written straight from the file format, independent of the
+// reader: each byte after the header is XORed with the key, which restarts
+// where the header ends.
 std::string scrambled(std::string plain, const std::string& key)
 {
     if (key.empty())

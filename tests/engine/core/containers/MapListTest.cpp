@@ -182,7 +182,8 @@ TEST(List, PushClearAndCopy)
     EXPECT_TRUE(l.begin().atEnd());
 }
 
-// Sorted by second value, descending: less-than means a greater second.
+// Its less-than is reversed on the second value, so sorting puts the larger
+// seconds first.
 struct ScorePair
 {
     s32 first;

@@ -626,12 +626,12 @@ TEST(DeviceAudio, ChangingTheAudioSettingsReplacesTheDriver)
         EXPECT_EQ(device->getCreationParameters().audioDriverType, c.type);
         EXPECT_TRUE(device->getCreationParameters().audioUpdateThread);
         EXPECT_EQ(device->getAudioDriver() != nullptr, c.created);
-        // Removed (13) before the old driver goes, created (14) for the new one.
+        // The old driver's removal is posted before it goes, then the new one's creation.
         std::vector<std::string> expected;
         if (hadDriver)
-            expected.push_back("13");
+            expected.push_back(std::to_string(AudioDriverRemovedEvent::kTypeId));
         if (c.created)
-            expected.push_back("14");
+            expected.push_back(std::to_string(AudioDriverCreatedEvent::kTypeId));
         EXPECT_EQ(log, expected) << c.type;
         EXPECT_EQ(device->getEventReceivers().size(), c.created ? 2u : 1u) << c.type;
     }

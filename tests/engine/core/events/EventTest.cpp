@@ -99,7 +99,7 @@ TEST(DeviceEvents, TypeIdCategoryAndIsKindOf)
             EXPECT_EQ(event->isKindOf(id), expected) << "id " << id;
         }
         EXPECT_FALSE(event->isKindOf(EventKind::Game));
-        EXPECT_FALSE(event->isKindOf(c.typeId + 4096));
+        EXPECT_FALSE(event->isKindOf(c.typeId + EventKind::Game));
         event->release();
     }
 }

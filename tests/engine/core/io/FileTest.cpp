@@ -49,8 +49,7 @@ TEST(MemoryFileTest, TenBytesInChunksOfFourTakeThreeChunks)
 
 TEST(MemoryFileTest, ChunksAreAddedWhenAWriteReachesTheCapacity)
 {
-    // The test is position + n >= capacity: ending exactly on a boundary
-    // already brings in the next chunk.
+    // Ending exactly on a chunk boundary already adds the next chunk.
     struct Case
     {
         s32 first;

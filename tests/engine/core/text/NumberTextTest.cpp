@@ -190,7 +190,7 @@ TEST(NumberText, ParseUnsignedFloat)
         {"-1", 0.0f, 0},
         {"", 0.0f, 0},
         {nines39.c_str(), inf, 39},
-        {nines45.c_str(), inf, 39}, // stops just after the digit that overflowed
+        {nines45.c_str(), inf, 39}, // stops after the overflowing digit
     };
     for (const Case& c : cases) {
         const char* end = nullptr;

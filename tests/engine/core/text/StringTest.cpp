@@ -144,7 +144,7 @@ TEST(String, CopiesOwnTheirTextAndKeepCapacity)
     EXPECT_EQ(text(longString), "ab");
     EXPECT_EQ(longString.capacity(), 44u);
 
-    // A copy gets exactly the source's used units, inline when they fit.
+    // Copies are sized exactly to their text, inline when it fits.
     const string copy(longString);
     EXPECT_EQ(text(copy), "ab");
     EXPECT_EQ(copy.capacity(), 16u);

@@ -385,7 +385,7 @@ TEST(XmlReaderTest, UnterminatedConstructsAtTheEnd)
         {"<a><b c='1' /", {"E a", "E/ a"}},
         {"<a><", {"E a", "E a"}},
         {"<", {"E "}},
-        // Text after the last markup is never reported.
+        // Trailing text after the last tag is dropped.
         {"<a>text", {"E a"}},
         {"text only", {}},
         {"", {}},
