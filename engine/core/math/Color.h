@@ -35,9 +35,6 @@ struct color
     // 1 - t, then truncates.
     color interpolate(const color& other, f32 t) const;
 
-    // Same as interpolate; the name other code knows it by.
-    color getInterpolated(const color& other, f32 t) const { return interpolate(other, t); }
-
     // Per channel this * other / 255 (truncated); white leaves a colour unchanged.
     color modulate(const color& other) const;
 };

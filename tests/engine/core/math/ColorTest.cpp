@@ -72,7 +72,6 @@ TEST(Color, InterpolateTruncatesPerChannel)
     {
         EXPECT_EQ(color(c.self).interpolate(color(c.other), c.t).value, c.expected)
             << std::hex << c.self << " " << c.other << " t " << c.t;
-        EXPECT_EQ(color(c.self).getInterpolated(color(c.other), c.t).value, c.expected);
     }
 
     // A huge t must not be undefined behaviour; its low bits are 0.
