@@ -9,13 +9,17 @@ set(CMAKE_C_COMPILER ${QE_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QE_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QE_MINGW_TRIPLE}-windres)
 
-# Third-party libraries cross-built by tools/build-windows-deps land here.
-set(QE_WINDOWS_DEPS_PREFIX "$ENV{QE_WINDOWS_DEPS_PREFIX}")
-if(NOT QE_WINDOWS_DEPS_PREFIX)
-  get_filename_component(QE_WINDOWS_DEPS_PREFIX "${CMAKE_CURRENT_LIST_DIR}/../build/windows-deps" ABSOLUTE)
+# The static third-party libraries come from the prefix that
+# tools/build-third-party fills. Its path follows the script's recipe, so it
+# is asked for at every configure rather than cached; -DQE_THIRD_PARTY_PREFIX=
+# chooses another. Searches look there and in mingw-w64's own tree only.
+if(NOT QE_THIRD_PARTY_PREFIX)
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/build-third-party --prefix
+                  OUTPUT_VARIABLE QE_THIRD_PARTY_PREFIX OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QE_THIRD_PARTY_PREFIX)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${QE_MINGW_TRIPLE} ${QE_WINDOWS_DEPS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH ${QE_THIRD_PARTY_PREFIX} /usr/${QE_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
