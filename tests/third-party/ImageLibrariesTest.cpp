@@ -43,8 +43,7 @@ TEST(ImageLibraries, PngRoundTripIsExact)
     png_alloc_size_t size = 0;
     ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
     std::vector<unsigned char> file(size);
-    ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr))
-        << image.message;
+    ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr)) << image.message;
 
     png_image read{};
     read.version = PNG_IMAGE_VERSION;

@@ -170,10 +170,7 @@ struct StoredPacket
     std::vector<unsigned char> bytes;
     ogg_packet packet;
 
-    explicit StoredPacket(const ogg_packet& from)
-        : bytes(from.packet, from.packet + from.bytes), packet(from)
-    {
-    }
+    explicit StoredPacket(const ogg_packet& from) : bytes(from.packet, from.packet + from.bytes), packet(from) {}
     ogg_packet* get()
     {
         packet.packet = bytes.data();

@@ -68,9 +68,9 @@ void useNullOutput()
 #else
 OpenAL loadOpenAL()
 {
-    return {&alcOpenDevice, &alcCloseDevice, &alcCreateContext, &alcMakeContextCurrent, &alcDestroyContext,
-            &alGetString,   &alGenBuffers,   &alBufferData,     &alGetBufferi,          &alDeleteBuffers,
-            &alGetError};
+    return {&alcOpenDevice,     &alcCloseDevice,  &alcCreateContext, &alcMakeContextCurrent,
+            &alcDestroyContext, &alGetString,     &alGenBuffers,     &alBufferData,
+            &alGetBufferi,      &alDeleteBuffers, &alGetError};
 }
 
 void useNullOutput()
