@@ -9,6 +9,7 @@
 #include "engine/core/system/Timer.h"
 #include "engine/platform/OsClock.h"
 #include "engine/scene/properties/Properties.h"
+#include "engine/video/driver/NullVideoDriver.h"
 
 #include <algorithm>
 
@@ -59,6 +60,7 @@ DeviceBase::~DeviceBase()
     if (AudioDriver* driver = m_audioDriver.get())
         removeEventReceiver(driver);
     m_audioDriver.reset();
+    m_videoDriver.reset();
     m_fileSystem.reset();
     m_displayModes.reset();
     m_timer.reset();
@@ -366,6 +368,59 @@ bool DeviceBase::applyAudioSettings(u32 audioDriverType, bool audioUpdateThread)
     m_parameters.audioUpdateThread = audioUpdateThread;
     releaseAudioDriver();
     return createAudioDriver();
+}
+
+bool DeviceBase::createVideoDriver()
+{
+    VideoDriver* driver = nullptr;
+    switch (m_parameters.driverType) {
+    case static_cast<u32>(DriverType::Null):
+        driver = createNullDriver(m_parameters, m_fileSystem.get());
+        break;
+    // Types whose drivers this build lacks: the failure line alone.
+    case static_cast<u32>(DriverType::Direct3D8):
+        getLogger()->log("Could not create DIRECT3D8 Driver.", LogLevel::ERR);
+        break;
+    case static_cast<u32>(DriverType::Direct3D9):
+        getLogger()->log("Could not create DIRECT3D9 Driver.", LogLevel::ERR);
+        break;
+    case static_cast<u32>(DriverType::OpenGL):
+        getLogger()->log("Could not create OpenGL driver.", LogLevel::ERR);
+        break;
+    case static_cast<u32>(DriverType::OpenGLES1):
+        getLogger()->log("OpenGLES1 driver was not compiled in.", LogLevel::ERR);
+        break;
+    case static_cast<u32>(DriverType::OpenGLES2):
+        getLogger()->log("OpenGLES2 driver was not compiled in.", LogLevel::ERR);
+        break;
+    default:
+        getLogger()->log("Unable to create video driver of unknown type.", LogLevel::ERR);
+        break;
+    }
+    if (!driver)
+        return false;
+    m_videoDriver = RefPtr<VideoDriver>::adopt(driver);
+    // Every driver derives from the null driver, whose frame counter reads
+    // the device's clock.
+    if (NullVideoDriver* base = dynamic_cast<NullVideoDriver*>(driver))
+        base->setTimer(m_timer.get());
+    postNewEvent<VideoDriverCreatedEvent>(*this, driver);
+    return true;
+}
+
+void DeviceBase::releaseVideoDriver()
+{
+    if (!m_videoDriver)
+        return;
+    postNewEvent<VideoDriverRemovedEvent>(*this);
+    m_videoDriver.reset();
+}
+
+bool DeviceBase::applyVideoSettings(const DeviceCreationParameters& parameters)
+{
+    m_parameters.copyVideoPart(parameters);
+    releaseVideoDriver();
+    return createVideoDriver();
 }
 
 void DeviceBase::createSharedServices()

@@ -142,7 +142,7 @@ public:
     SystemInfo* getSystemInfo() const { return m_systemInfo; }
     CContentProcessorsManager* getContentProcessorsManager() const { return m_contentProcessorsManager; }
     DisplayModeList* getDisplayModes() const { return m_displayModes.get(); }
-    VideoDriver* getVideoDriver() const { return m_videoDriver; }
+    VideoDriver* getVideoDriver() const { return m_videoDriver.get(); }
     SoundManager* getSoundManager() const { return m_soundManager; }
     AudioDriver* getAudioDriver() const { return m_audioDriver.get(); }
     ProfileManager* getProfileManager() const { return m_profileManager; }
@@ -185,6 +185,19 @@ protected:
     // the body of the platform devices' setAudioSettings.
     bool applyAudioSettings(u32 audioDriverType, bool audioUpdateThread);
 
+    // Makes the video driver of the creation parameters' driver type (the
+    // null driver for type 0) over the file system and posts
+    // VideoDriverCreatedEvent. False (with a log line) when none could be
+    // made. The platform devices prepare their window first.
+    bool createVideoDriver();
+
+    // Posts VideoDriverRemovedEvent and releases the driver; nothing without one.
+    void releaseVideoDriver();
+
+    // Stores the video part of parameters, drops the current driver and makes
+    // a new one; the body of a windowless device's setVideoSettings.
+    bool applyVideoSettings(const DeviceCreationParameters& parameters);
+
     // Called last in a platform device's construction, after its window and
     // drivers: restarts the update clock so that the first tick finds no lag.
     void createSharedServices();
@@ -204,7 +217,7 @@ private:
     SystemInfo* m_systemInfo = nullptr;
     CContentProcessorsManager* m_contentProcessorsManager = nullptr;
     RefPtr<DisplayModeList> m_displayModes;
-    VideoDriver* m_videoDriver = nullptr;
+    RefPtr<VideoDriver> m_videoDriver;
     SoundManager* m_soundManager = nullptr;
     RefPtr<AudioDriver> m_audioDriver;
     ProfileManager* m_profileManager = nullptr;

@@ -6,7 +6,7 @@
 namespace qe {
 
 HeadlessDevice::HeadlessDevice(const DeviceCreationParameters& parameters, IWallClock* clock)
-    : PumpedDevice(parameters, clock)
+    : PumpedDevice(parameters, clock), m_clientWidth(parameters.width), m_clientHeight(parameters.height)
 {
     FileSystem* fileSystem = new FileSystem(EngineServices::instance()->getRandomGenerator());
     setFileSystem(fileSystem);
@@ -16,7 +16,26 @@ HeadlessDevice::HeadlessDevice(const DeviceCreationParameters& parameters, IWall
     m_window.active = true;
 
     createAudioDriver();
+    createVideoDriver();
     createSharedServices();
+}
+
+bool HeadlessDevice::setVideoSettings(const DeviceCreationParameters& parameters)
+{
+    return applyVideoSettings(parameters);
+}
+
+void HeadlessDevice::resizeWindow(s32 width, s32 height)
+{
+    m_clientWidth = width;
+    m_clientHeight = height;
+    m_window.resizePending = true;
+}
+
+void HeadlessDevice::getClientSize(s32& width, s32& height) const
+{
+    width = m_clientWidth;
+    height = m_clientHeight;
 }
 
 bool HeadlessDevice::setAudioSettings(u32 audioDriverType, bool audioUpdateThread)

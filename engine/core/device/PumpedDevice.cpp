@@ -1,8 +1,22 @@
 #include "engine/core/device/PumpedDevice.h"
 
+#include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
+#include "engine/video/driver/VideoDriver.h"
 
 namespace qe {
+
+namespace {
+
+// "<text>(<width> <height>)"
+string sizeLogLine(const char* text, s32 width, s32 height)
+{
+    string line(text);
+    line.append("(").appendNumber(width).append(" ").appendNumber(height).append(")");
+    return line;
+}
+
+} // namespace
 
 PumpedDevice::PumpedDevice(const DeviceCreationParameters& parameters, IWallClock* clock)
     : DeviceBase(parameters, clock)
@@ -10,6 +24,39 @@ PumpedDevice::PumpedDevice(const DeviceCreationParameters& parameters, IWallCloc
 }
 
 void PumpedDevice::handlePendingResize()
+{
+    VideoDriver* driver = getVideoDriver();
+    if (!m_window.resizePending || !driver)
+        return;
+    m_window.resizePending = false;
+
+    s32 width = 0;
+    s32 height = 0;
+    getClientSize(width, height);
+    if (width < 2 || height < 2) {
+        getLogger()->log(sizeLogLine("Ignoring resize operation to ", width, height), LogLevel::INF);
+        return;
+    }
+    const DeviceCreationParameters& parameters = getCreationParameters();
+    if (isFullscreen() && (width != parameters.width || height != parameters.height)) {
+        placeWindow();
+        width = parameters.width;
+        height = parameters.height;
+    }
+    getLogger()->log(sizeLogLine("Resizing window ", width, height), LogLevel::INF);
+    driver->onResize(size2du(static_cast<u32>(width), static_cast<u32>(height)));
+    WindowResizedEvent* resized = new WindowResizedEvent(width, height);
+    postEvent(resized);
+    resized->release();
+}
+
+void PumpedDevice::getClientSize(s32& width, s32& height) const
+{
+    width = getCreationParameters().width;
+    height = getCreationParameters().height;
+}
+
+void PumpedDevice::placeWindow()
 {
 }
 

@@ -52,9 +52,18 @@ protected:
     // for the next one.
     virtual PumpResult pumpMessage(bool wait) = 0;
 
-    // Called by run before each tick, for a platform device to pass a pending
-    // resize on to its video driver.
+    // Called by run before each tick; applies a pending resize to the video
+    // driver: a client area below 2 x 2 is ignored (and logged), any other
+    // is logged, given to the driver and posted as WindowResizedEvent. A
+    // fullscreen window keeps the size of the creation parameters. Without a
+    // video driver the resize waits.
     virtual void handlePendingResize();
+
+    // The window's client area; the base answers the creation parameters' size.
+    virtual void getClientSize(s32& width, s32& height) const;
+
+    // Puts the window back at the size and place of the creation parameters.
+    virtual void placeWindow();
 
     WindowFlags m_window;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/system/Timer.h"
 #include "engine/scene/properties/Properties.h"
+#include "engine/video/driver/VideoDriver.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordingReceivers.h"
@@ -34,6 +35,8 @@ public:
     }
 
     using DeviceBase::applyAudioSettings;
+    using DeviceBase::applyVideoSettings;
+    using DeviceBase::createVideoDriver;
     using DeviceBase::createAudioDriver;
     using DeviceBase::createSharedServices;
     using DeviceBase::installAudioDriver;
@@ -547,10 +550,11 @@ TEST(DeviceSingleton, GetDeviceMakesAHeadlessDeviceOnce)
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(getExistingDevice(), device);
     EXPECT_EQ(getDevice(), device);
-    // Default parameters: the null audio driver, no video driver.
+    // Default parameters: the null audio and video drivers.
     EXPECT_EQ(device->getCreationParameters().driverType, 0u);
     EXPECT_NE(device->getAudioDriver(), nullptr);
-    EXPECT_EQ(device->getVideoDriver(), nullptr);
+    ASSERT_NE(device->getVideoDriver(), nullptr);
+    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::Null);
     EXPECT_NE(device->getFileSystem(), nullptr);
     device->release();
     EXPECT_EQ(getExistingDevice(), nullptr);
@@ -635,6 +639,142 @@ TEST(DeviceAudio, ChangingTheAudioSettingsReplacesTheDriver)
         EXPECT_EQ(log, expected) << c.type;
         EXPECT_EQ(device->getEventReceivers().size(), c.created ? 2u : 1u) << c.type;
     }
+}
+
+TEST(DeviceVideo, ChangingTheVideoSettingsReplacesTheDriver)
+{
+    struct Case
+    {
+        u32 type;
+        bool created;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {1, false, "ERR: Could not create DIRECT3D8 Driver.\r\n"},
+        {2, false, "ERR: Could not create DIRECT3D9 Driver.\r\n"},
+        {3, false, "ERR: Could not create OpenGL driver.\r\n"},
+        {4, false, "ERR: OpenGLES1 driver was not compiled in.\r\n"},
+        {5, false, "ERR: OpenGLES2 driver was not compiled in.\r\n"},
+        {9, false, "ERR: Unable to create video driver of unknown type.\r\n"},
+        {0, true, "INF: Using renderer: Null Device\r\n"},
+        {0, true, "INF: Using renderer: Null Device\r\n"},
+    };
+    ManualClock clock;
+    DeviceHolder device(new TestDevice(&clock));
+    std::vector<std::string> log;
+    VideoDriver* announced = nullptr;
+    NamedReceiver watcher("watcher", &log, EventCategory::Driver);
+    watcher.action = [&](Event* event) {
+        log.back() = std::to_string(event->getTypeId());
+        if (VideoDriverCreatedEvent* created = eventCast<VideoDriverCreatedEvent>(event))
+            announced = created->driver;
+    };
+    device->addEventReceiver(&watcher, 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LogCapture capture;
+        const bool hadDriver = device->getVideoDriver() != nullptr;
+        log.clear();
+        announced = nullptr;
+        DeviceCreationParameters parameters;
+        parameters.driverType = c.type;
+        parameters.width = 640;
+        parameters.height = 480;
+        parameters.audioDriverType = 5;
+        EXPECT_EQ(device->applyVideoSettings(parameters), c.created);
+        EXPECT_EQ(capture.text(), c.logged);
+        EXPECT_EQ(device->getCreationParameters().driverType, c.type);
+        EXPECT_EQ(device->getCreationParameters().audioDriverType, 0u);
+        EXPECT_EQ(device->getVideoDriver() != nullptr, c.created);
+        // Removed (11) before the old driver goes, created (12) with the new one.
+        std::vector<std::string> expected;
+        if (hadDriver)
+            expected.push_back("11");
+        if (c.created)
+            expected.push_back("12");
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(announced, device->getVideoDriver());
+        if (c.created) {
+            EXPECT_EQ(device->getVideoDriver()->getScreenSize(), size2du(640, 480));
+        }
+    }
+}
+
+TEST(DeviceVideo, TheDriverCountsFramesOnTheDevicesClock)
+{
+    ManualClock clock(0);
+    DeviceHolder device(new TestDevice(&clock));
+    ASSERT_TRUE(device->createVideoDriver());
+    VideoDriver* driver = device->getVideoDriver();
+    for (u32 frame = 0; frame <= 6; ++frame) {
+        clock.now = frame * 250;
+        driver->beginFrame(true, true, color(0u), nullptr, nullptr);
+        driver->endFrame();
+    }
+    EXPECT_EQ(driver->getFPS(), 5); // 7 frames over 1.5 s of the device's clock
+}
+
+TEST(DeviceVideo, AResizeReachesTheDriverAndTheReceivers)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullscreen;
+        s32 width;
+        s32 height;
+        const char* logged;
+        size2du screen;    // the driver's screen size afterwards
+        std::string event; // the WindowResizedEvent posted, if any
+    };
+    const Case cases[] = {
+        {"windowed", false, 1024, 768, "INF: Resizing window (1024 768)\r\n", size2du(1024, 768), "1024x768"},
+        {"too small", false, 1, 1, "INF: Ignoring resize operation to (1 1)\r\n", size2du(800, 600), ""},
+        {"too narrow", false, 1, 300, "INF: Ignoring resize operation to (1 300)\r\n", size2du(800, 600), ""},
+        {"fullscreen keeps its mode", true, 640, 480, "INF: Resizing window (800 600)\r\n", size2du(800, 600),
+         "800x600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        DeviceCreationParameters parameters;
+        parameters.fullscreen = c.fullscreen;
+        std::unique_ptr<HeadlessDevice, DeviceDeleter> device(new HeadlessDevice(parameters, &clock));
+        VideoDriver* driver = device->getVideoDriver();
+        ASSERT_NE(driver, nullptr);
+        std::vector<std::string> log;
+        NamedReceiver watcher("watcher", &log, EventCategory::Driver);
+        watcher.action = [&](Event* event) {
+            if (WindowResizedEvent* resized = eventCast<WindowResizedEvent>(event))
+                log.back() = std::to_string(resized->width) + "x" + std::to_string(resized->height);
+        };
+        device->addEventReceiver(&watcher, 0);
+
+        LogCapture capture;
+        device->resizeWindow(c.width, c.height);
+        EXPECT_TRUE(device->run());
+        EXPECT_EQ(capture.text(), c.logged);
+        EXPECT_EQ(driver->getScreenSize(), c.screen);
+        EXPECT_EQ(driver->getViewport(), rectInt(0, 0, static_cast<s32>(c.screen.width),
+                                                 static_cast<s32>(c.screen.height)));
+        EXPECT_EQ(log, c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event});
+        EXPECT_FALSE(device->getWindowFlags().resizePending);
+    }
+}
+
+TEST(DeviceVideo, AResizeWaitsForADriver)
+{
+    ManualClock clock;
+    DeviceCreationParameters parameters;
+    parameters.driverType = 3;
+    LogCapture capture;
+    std::unique_ptr<HeadlessDevice, DeviceDeleter> device(new HeadlessDevice(parameters, &clock));
+    EXPECT_EQ(device->getVideoDriver(), nullptr);
+    capture.clear();
+    device->resizeWindow(1024, 768);
+    EXPECT_TRUE(device->run());
+    EXPECT_EQ(capture.lineCount(), 0u);
+    EXPECT_TRUE(device->getWindowFlags().resizePending);
 }
 
 TEST(DeviceSleep, PausingKeepsTheClocksStateAcrossTheSleep)
