@@ -10,6 +10,9 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace qe {
 
 class ITextureResource;
@@ -164,6 +167,9 @@ public:
     s8 lodBias = 0;           // copied and compared; OpenGL does not apply it
 
 private:
+    // Fills what would be padding, so that equal layers hold equal bytes
+    // (see Material::hasSameBytes).
+    u8 m_unused[3] = {0, 0, 0};
     matrix4x4* m_textureMatrix = nullptr;
 };
 
@@ -189,6 +195,13 @@ public:
     bool operator!=(const Material& other) const;
     bool operator==(const Material& other) const { return !(*this != other); }
 
+    // True when both materials hold the same bytes (of the layers, those in
+    // use), which makes them draw the same: a cheap test that the quad
+    // batcher asks before operator!=. Equal materials can still fail it
+    // (floats of -0 and 0), and materials with the same NaN in a float pass
+    // it although operator!= calls them different.
+    bool hasSameBytes(const Material& other) const;
+
     // layerCount limited to the four layers there are.
     u32 getUsedLayerCount() const { return layerCount < kMaxMaterialLayers ? layerCount : kMaxMaterialLayers; }
 
@@ -198,10 +211,9 @@ public:
     color emissiveColor{0u};
     color specularColor{0xFFFFFFFFu}; // used only with a shininess other than 0
     f32 shininess = 0.0f;
-    f32 typeParam = 0.0f;  // meaning depends on the type
-    f32 typeParam2 = 0.0f; // no built-in renderer reads it
-    f32 thickness = 1.0f;  // point size and line width
-    MaterialLayer layers[kMaxMaterialLayers];
+    f32 typeParam = 0.0f;                // meaning depends on the type
+    f32 typeParam2 = 0.0f;               // no built-in renderer reads it
+    f32 thickness = 1.0f;                // point size and line width
     u32 layerCount = kMaxMaterialLayers; // renderers use layer n only when layerCount > n
     u8 colorMask = ColorMaskBit::All;
     u8 colorMaterial = ColorMaterialMode::Diffuse;
@@ -217,6 +229,52 @@ public:
     bool additiveBlending = false; // sprite types blend the destination with one instead of 1 - source alpha
     u8 zBuffer = DepthTest::LessEqual;
     u8 antiAliasing = AntiAliasingMode::Default;
+
+private:
+    u8 m_unused[2] = {0, 0}; // as in MaterialLayer: no padding bytes
+
+public:
+    MaterialLayer layers[kMaxMaterialLayers];
 };
+
+// Every byte of both classes belongs to a field, and the layers start at byte
+// 56: hasSameBytes depends on it.
+static_assert(sizeof(MaterialLayer) == 2 * sizeof(void*) + 8);
+static_assert(sizeof(Material) == 56 + kMaxMaterialLayers * sizeof(MaterialLayer));
+
+namespace detail {
+
+inline u64 materialWord(const unsigned char* bytes, std::size_t offset)
+{
+    u64 word;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    return word;
+}
+
+} // namespace detail
+
+inline bool Material::hasSameBytes(const Material& other) const
+{
+    // Straight-line word compares: the quad batcher asks this for every quad.
+    // The fields before the layers, then the layers in use (layerCount is
+    // among the fields, so both sides count alike).
+    using detail::materialWord;
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(this);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&other);
+    u64 difference = (materialWord(a, 0) ^ materialWord(b, 0)) | (materialWord(a, 8) ^ materialWord(b, 8)) |
+                     (materialWord(a, 16) ^ materialWord(b, 16)) | (materialWord(a, 24) ^ materialWord(b, 24)) |
+                     (materialWord(a, 32) ^ materialWord(b, 32)) | (materialWord(a, 40) ^ materialWord(b, 40)) |
+                     (materialWord(a, 48) ^ materialWord(b, 48));
+    static_assert(sizeof(MaterialLayer) <= 24);
+    const u32 used = getUsedLayerCount();
+    for (u32 layer = 0; layer < used; ++layer) {
+        const std::size_t offset = 56 + layer * sizeof(MaterialLayer);
+        difference |=
+            (materialWord(a, offset) ^ materialWord(b, offset)) |
+            (materialWord(a, offset + 8) ^ materialWord(b, offset + 8)) |
+            (materialWord(a, offset + sizeof(MaterialLayer) - 8) ^ materialWord(b, offset + sizeof(MaterialLayer) - 8));
+    }
+    return difference == 0;
+}
 
 } // namespace qe

@@ -48,10 +48,11 @@ void QuadBatcher::end()
 
 void QuadBatcher::flush()
 {
-    if (m_primitiveCount == 0)
+    const u32 primitives = getPrimitiveCount();
+    if (primitives == 0)
         return;
     m_driver->setMaterial(m_material);
-    m_driver->drawPrimitives(m_vertices, m_vertexCount, m_quadMode ? m_quadIndices : m_indices, m_primitiveCount,
+    m_driver->drawPrimitives(m_vertices, m_vertexCount, m_quadMode ? m_quadIndices : m_indices, primitives,
                              VertexType::Standard, IndexType::U16, m_primitiveType);
     m_vertexCount = 0;
     m_indexCount = 0;
@@ -60,36 +61,31 @@ void QuadBatcher::flush()
 
 void QuadBatcher::switchToQuads(const Material& material)
 {
-    if (m_quadMode && !(material != m_material))
-        return;
     flush();
     m_material = material;
     m_quadMode = true;
     m_primitiveType = PrimitiveType::Triangles;
 }
 
-void QuadBatcher::makeRoomForQuad()
+Vertex* QuadBatcher::reserveQuad(const Material& material)
 {
+    // The byte test settles the common run of one material cheaply.
+    if (!m_quadMode || (!material.hasSameBytes(m_material) && material != m_material))
+        switchToQuads(material);
     // Flushing at 4092 vertices keeps the batch one quad short of the arrays.
     if (m_vertexCount + 4 >= kVertexCapacity)
         flush();
-}
-
-void QuadBatcher::appendQuadCounters()
-{
+    // A quad batch counts vertices only; its index and primitive counts follow.
+    Vertex* quad = m_vertices + m_vertexCount;
     m_vertexCount += 4;
-    m_indexCount += 6;
-    m_primitiveCount += 2;
+    return quad;
 }
 
 void QuadBatcher::addQuad(const BatchQuad* quad)
 {
     if (!quad || !quad->material)
         return;
-    switchToQuads(*quad->material);
-    makeRoomForQuad();
-    std::memcpy(m_vertices + m_vertexCount, quad->vertices, sizeof(quad->vertices));
-    appendQuadCounters();
+    std::memcpy(reserveQuad(*quad->material), quad->vertices, sizeof(quad->vertices));
 }
 
 void QuadBatcher::addQuad(const Material* material, const vector2d& p0, const vector2d& p1, const vector2d& p2,
@@ -98,14 +94,11 @@ void QuadBatcher::addQuad(const Material* material, const vector2d& p0, const ve
 {
     if (!material)
         return;
-    switchToQuads(*material);
-    makeRoomForQuad();
-    Vertex* out = m_vertices + m_vertexCount;
+    Vertex* out = reserveQuad(*material);
     out[0] = Vertex(p0.x, p0.y, depth, tint, t0.x, t0.y);
     out[1] = Vertex(p1.x, p1.y, depth, tint, t1.x, t1.y);
     out[2] = Vertex(p2.x, p2.y, depth, tint, t2.x, t2.y);
     out[3] = Vertex(p3.x, p3.y, depth, tint, t3.x, t3.y);
-    appendQuadCounters();
 }
 
 void QuadBatcher::addMeshBuffer(const MeshBuffer* mesh)
@@ -125,7 +118,8 @@ void QuadBatcher::addMeshBuffer(const MeshBuffer* mesh)
         return;
     }
 
-    if (m_quadMode || mesh->primitiveType != m_primitiveType || mesh->material != m_material) {
+    if (m_quadMode || mesh->primitiveType != m_primitiveType ||
+        (!mesh->material.hasSameBytes(m_material) && mesh->material != m_material)) {
         flush();
         m_material = mesh->material;
         m_quadMode = false;

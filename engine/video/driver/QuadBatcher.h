@@ -71,16 +71,15 @@ public:
     PrimitiveType getPrimitiveType() const { return m_primitiveType; }
     bool isQuadMode() const { return m_quadMode; }
     u32 getVertexCount() const { return m_vertexCount; }
-    u32 getIndexCount() const { return m_indexCount; }
-    u32 getPrimitiveCount() const { return m_primitiveCount; }
+    u32 getIndexCount() const { return m_quadMode ? m_vertexCount / 4 * 6 : m_indexCount; }
+    u32 getPrimitiveCount() const { return m_quadMode ? m_vertexCount / 2 : m_primitiveCount; }
 
 private:
-    // Makes the batch a quad batch of material, drawing what was batched first
-    // when that changes anything.
+    // Draws what was batched and makes the batch a quad batch of material.
     void switchToQuads(const Material& material);
-    // Room for four more vertices, drawing the batch when it is full.
-    void makeRoomForQuad();
-    void appendQuadCounters();
+    // Counts one more quad of material and answers where its four vertices
+    // go, after drawing the batch when the material changes or it is full.
+    Vertex* reserveQuad(const Material& material);
     void drawMeshAlone(const MeshBuffer* mesh);
 
     VideoDriver* m_driver;

@@ -187,6 +187,37 @@ TEST(Material, LayerCountsAboveFourStayInsideTheLayers)
     EXPECT_FALSE(target != source);
 }
 
+TEST(Material, TheByteTestAgreesWithEqualityWhereItAnswersTrue)
+{
+    struct Case
+    {
+        const char* name;
+        u32 layerCount;
+        std::function<void(Material&)> change;
+        bool sameBytes;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"nothing", 4, [](Material&) {}, true, true},
+        {"a switch", 4, [](Material& m) { m.fogEnable = true; }, false, false},
+        {"the layer count", 4, [](Material& m) { m.layerCount = 3; }, false, false},
+        {"a layer's filter", 4, [](Material& m) { m.layers[3].anisotropicFilter = 2; }, false, false},
+        {"a layer past the count", 1, [](Material& m) { m.layers[1].texture = &g_textureA; }, true, true},
+        {"minus zero", 4, [](Material& m) { m.shininess = -0.0f; }, false, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Material base;
+        base.layerCount = row.layerCount;
+        Material changed;
+        changed = base;
+        row.change(changed);
+        EXPECT_EQ(changed.hasSameBytes(base), row.sameBytes);
+        EXPECT_EQ(base.hasSameBytes(changed), row.sameBytes);
+        EXPECT_EQ(changed == base, row.equal);
+    }
+}
+
 TEST(MaterialType, BuiltInNames)
 {
     struct Case

@@ -1,0 +1,222 @@
+// The CPU side of a 2-D frame: quads through the quad batcher into the null
+// driver, whose draw call only counts, against a plain memcpy of the same
+// vertex and index bytes (in batch-sized runs, and quad by quad). The program replaces the global operator new, so
+// that each frame benchmark also reports the heap allocations of a frame in
+// steady state ("allocs/frame", which should be 0).
+//
+//     build/linux/bench/qe_render_bench
+
+#include "engine/core/system/DeviceCreationParameters.h"
+#include "engine/video/driver/NullVideoDriver.h"
+#include "engine/video/driver/QuadBatcher.h"
+#include "tests/support/FakeTexture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<std::size_t> g_allocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+namespace {
+
+using namespace qe;
+
+// Quads per frame: a busy screen of sprites, glyphs and particles.
+constexpr u32 kQuadsPerFrame = 20000;
+constexpr u32 kWarmUpFrames = 3;
+
+// Sprite materials over two textures, and a frame's quads built as the nodes
+// keep them. With a run length, the material changes every run quads.
+struct Scene
+{
+    explicit Scene(u32 run)
+    {
+        for (u32 i = 0; i < 2; ++i) {
+            Material& material = materials[i];
+            material.type = MaterialType::SpriteColorModulate;
+            material.layers[0].texture = &textures[i];
+            material.layerCount = 1;
+            material.lighting = false;
+            material.zBuffer = DepthTest::Off;
+            material.zWriteEnable = false;
+            material.backfaceCulling = false;
+        }
+        quads.resize(kQuadsPerFrame);
+        for (u32 i = 0; i < kQuadsPerFrame; ++i) {
+            BatchQuad& quad = quads[i];
+            quad.material = &materials[run ? (i / run) % 2 : 0];
+            const f32 x = static_cast<f32>(i % 800);
+            const f32 y = static_cast<f32>(i % 600);
+            quad.vertices[0] = Vertex(x, y, 0.5f, color(0xFFFFFFFFu), 0.0f, 0.0f);
+            quad.vertices[1] = Vertex(x + 16, y, 0.5f, color(0xFFFFFFFFu), 1.0f, 0.0f);
+            quad.vertices[2] = Vertex(x + 16, y + 16, 0.5f, color(0xFFFFFFFFu), 1.0f, 1.0f);
+            quad.vertices[3] = Vertex(x, y + 16, 0.5f, color(0xFFFFFFFFu), 0.0f, 1.0f);
+        }
+    }
+
+    test::FakeTextureResource textures[2];
+    Material materials[2];
+    std::vector<BatchQuad> quads;
+};
+
+// The null driver, which only counts primitives, also counting its draw calls.
+class CountingDriver : public NullVideoDriver
+{
+public:
+    CountingDriver() : NullVideoDriver(DeviceCreationParameters(), nullptr) {}
+
+    void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
+                        VertexType vertexType, IndexType indexType, PrimitiveType primitiveType) override
+    {
+        ++drawCalls;
+        NullVideoDriver::drawPrimitives(vertices, vertexCount, indices, primitiveCount, vertexType, indexType,
+                                        primitiveType);
+    }
+
+    u64 drawCalls = 0;
+};
+
+void renderFrame(NullVideoDriver* driver, const Scene& scene)
+{
+    QuadBatcher* batcher = driver->getQuadBatcher();
+    driver->beginFrame(true, true, color(0u), nullptr, nullptr);
+    batcher->begin();
+    for (const BatchQuad& quad : scene.quads)
+        batcher->addQuad(&quad);
+    batcher->end();
+    driver->endFrame();
+}
+
+void batcherFrames(benchmark::State& state, u32 run)
+{
+    CountingDriver* driver = new CountingDriver;
+    const Scene scene(run);
+    for (u32 i = 0; i < kWarmUpFrames; ++i)
+        renderFrame(driver, scene);
+
+    driver->drawCalls = 0;
+    const std::size_t allocationsBefore = g_allocations.load();
+    for (auto _ : state)
+        renderFrame(driver, scene);
+    const std::size_t allocations = g_allocations.load() - allocationsBefore;
+    const double frames = static_cast<double>(state.iterations());
+
+    state.SetItemsProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame);
+    state.SetBytesProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame * (4 * sizeof(Vertex) + 6 * 2));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
+    state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(driver->drawCalls) / frames);
+    driver->release();
+}
+
+void QuadsOneMaterial(benchmark::State& state)
+{
+    batcherFrames(state, 0);
+}
+BENCHMARK(QuadsOneMaterial);
+
+void QuadsMaterialChangeEvery10(benchmark::State& state)
+{
+    batcherFrames(state, 10);
+}
+BENCHMARK(QuadsMaterialChangeEvery10);
+
+// The same vertex and index bytes as the batcher's arrays receive, copied in
+// batch-sized runs: the 96 vertex bytes and 12 index bytes of each quad.
+void MemcpyBatches(benchmark::State& state)
+{
+    const Scene scene(0);
+    std::vector<Vertex> source(kQuadsPerFrame * 4);
+    for (u32 i = 0; i < kQuadsPerFrame; ++i)
+        std::memcpy(&source[i * 4], scene.quads[i].vertices, sizeof(scene.quads[i].vertices));
+    std::vector<u16> sourceIndices(kQuadsPerFrame * 6);
+    for (u32 i = 0; i < kQuadsPerFrame * 6; ++i)
+        sourceIndices[i] = static_cast<u16>(i);
+    std::vector<Vertex> vertices(QuadBatcher::kVertexCapacity);
+    std::vector<u16> indices(QuadBatcher::kIndexCapacity);
+
+    for (auto _ : state) {
+        for (u32 first = 0; first < kQuadsPerFrame; first += QuadBatcher::kMaxQuads) {
+            const u32 count =
+                first + QuadBatcher::kMaxQuads <= kQuadsPerFrame ? QuadBatcher::kMaxQuads : kQuadsPerFrame - first;
+            std::memcpy(vertices.data(), &source[first * 4], count * 4 * sizeof(Vertex));
+            std::memcpy(indices.data(), &sourceIndices[first * 6], count * 6 * sizeof(u16));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame);
+    state.SetBytesProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame * (4 * sizeof(Vertex) + 6 * 2));
+}
+BENCHMARK(MemcpyBatches);
+
+// The same bytes copied quad by quad, as they arrive.
+void MemcpyPerQuad(benchmark::State& state)
+{
+    const Scene scene(0);
+    std::vector<u16> sourceIndices(kQuadsPerFrame * 6);
+    for (u32 i = 0; i < kQuadsPerFrame * 6; ++i)
+        sourceIndices[i] = static_cast<u16>(i);
+    std::vector<Vertex> vertices(QuadBatcher::kVertexCapacity);
+    std::vector<u16> indices(QuadBatcher::kIndexCapacity);
+
+    for (auto _ : state) {
+        u32 batched = 0;
+        for (u32 i = 0; i < kQuadsPerFrame; ++i) {
+            if (batched == QuadBatcher::kMaxQuads) {
+                benchmark::ClobberMemory();
+                batched = 0;
+            }
+            std::memcpy(&vertices[batched * 4], scene.quads[i].vertices, sizeof(scene.quads[i].vertices));
+            std::memcpy(&indices[batched * 6], &sourceIndices[i * 6], 6 * sizeof(u16));
+            ++batched;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame);
+    state.SetBytesProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame * (4 * sizeof(Vertex) + 6 * 2));
+}
+BENCHMARK(MemcpyPerQuad);
+
+} // namespace
+
+BENCHMARK_MAIN();
