@@ -128,6 +128,14 @@ void renderFrame(NullVideoDriver* driver, const Scene& scene)
     driver->endFrame();
 }
 
+// Rates in quads, and in the vertex and index bytes that quads amount to.
+void reportQuadRates(benchmark::State& state)
+{
+    const s64 quads = static_cast<s64>(state.iterations()) * kQuadsPerFrame;
+    state.SetItemsProcessed(quads);
+    state.SetBytesProcessed(quads * static_cast<s64>(4 * sizeof(Vertex) + 6 * sizeof(u16)));
+}
+
 void batcherFrames(benchmark::State& state, u32 run)
 {
     CountingDriver* driver = new CountingDriver;
@@ -142,8 +150,7 @@ void batcherFrames(benchmark::State& state, u32 run)
     const std::size_t allocations = g_allocations.load() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
 
-    state.SetItemsProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame);
-    state.SetBytesProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame * (4 * sizeof(Vertex) + 6 * 2));
+    reportQuadRates(state);
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(driver->drawCalls) / frames);
     driver->release();
@@ -161,44 +168,47 @@ void QuadsMaterialChangeEvery10(benchmark::State& state)
 }
 BENCHMARK(QuadsMaterialChangeEvery10);
 
-// The same vertex and index bytes as the batcher's arrays receive, copied in
-// batch-sized runs: the 96 vertex bytes and 12 index bytes of each quad.
+// The bytes the batcher's arrays receive in a frame, and arrays of the
+// batcher's size to copy them into.
+struct CopyFrame
+{
+    CopyFrame() : scene(0), vertices(kQuadsPerFrame * 4), indices(kQuadsPerFrame * 6)
+    {
+        for (u32 i = 0; i < kQuadsPerFrame; ++i)
+            std::memcpy(&vertices[i * 4], scene.quads[i].vertices, sizeof(scene.quads[i].vertices));
+        for (u32 i = 0; i < kQuadsPerFrame * 6; ++i)
+            indices[i] = static_cast<u16>(i);
+    }
+
+    const Scene scene;
+    std::vector<Vertex> vertices;
+    std::vector<u16> indices;
+    std::vector<Vertex> batchVertices = std::vector<Vertex>(QuadBatcher::kVertexCapacity);
+    std::vector<u16> batchIndices = std::vector<u16>(QuadBatcher::kIndexCapacity);
+};
+
+// The 96 vertex bytes and 12 index bytes of each quad, copied in runs of a
+// batch's size.
 void MemcpyBatches(benchmark::State& state)
 {
-    const Scene scene(0);
-    std::vector<Vertex> source(kQuadsPerFrame * 4);
-    for (u32 i = 0; i < kQuadsPerFrame; ++i)
-        std::memcpy(&source[i * 4], scene.quads[i].vertices, sizeof(scene.quads[i].vertices));
-    std::vector<u16> sourceIndices(kQuadsPerFrame * 6);
-    for (u32 i = 0; i < kQuadsPerFrame * 6; ++i)
-        sourceIndices[i] = static_cast<u16>(i);
-    std::vector<Vertex> vertices(QuadBatcher::kVertexCapacity);
-    std::vector<u16> indices(QuadBatcher::kIndexCapacity);
-
+    CopyFrame frame;
     for (auto _ : state) {
         for (u32 first = 0; first < kQuadsPerFrame; first += QuadBatcher::kMaxQuads) {
             const u32 count =
                 first + QuadBatcher::kMaxQuads <= kQuadsPerFrame ? QuadBatcher::kMaxQuads : kQuadsPerFrame - first;
-            std::memcpy(vertices.data(), &source[first * 4], count * 4 * sizeof(Vertex));
-            std::memcpy(indices.data(), &sourceIndices[first * 6], count * 6 * sizeof(u16));
+            std::memcpy(frame.batchVertices.data(), &frame.vertices[first * 4], count * 4 * sizeof(Vertex));
+            std::memcpy(frame.batchIndices.data(), &frame.indices[first * 6], count * 6 * sizeof(u16));
             benchmark::ClobberMemory();
         }
     }
-    state.SetItemsProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame);
-    state.SetBytesProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame * (4 * sizeof(Vertex) + 6 * 2));
+    reportQuadRates(state);
 }
 BENCHMARK(MemcpyBatches);
 
-// The same bytes copied quad by quad, as they arrive.
+// The same bytes copied quad by quad, as the quads arrive.
 void MemcpyPerQuad(benchmark::State& state)
 {
-    const Scene scene(0);
-    std::vector<u16> sourceIndices(kQuadsPerFrame * 6);
-    for (u32 i = 0; i < kQuadsPerFrame * 6; ++i)
-        sourceIndices[i] = static_cast<u16>(i);
-    std::vector<Vertex> vertices(QuadBatcher::kVertexCapacity);
-    std::vector<u16> indices(QuadBatcher::kIndexCapacity);
-
+    CopyFrame frame;
     for (auto _ : state) {
         u32 batched = 0;
         for (u32 i = 0; i < kQuadsPerFrame; ++i) {
@@ -206,14 +216,13 @@ void MemcpyPerQuad(benchmark::State& state)
                 benchmark::ClobberMemory();
                 batched = 0;
             }
-            std::memcpy(&vertices[batched * 4], scene.quads[i].vertices, sizeof(scene.quads[i].vertices));
-            std::memcpy(&indices[batched * 6], &sourceIndices[i * 6], 6 * sizeof(u16));
+            std::memcpy(&frame.batchVertices[batched * 4], &frame.vertices[i * 4], 4 * sizeof(Vertex));
+            std::memcpy(&frame.batchIndices[batched * 6], &frame.indices[i * 6], 6 * sizeof(u16));
             ++batched;
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame);
-    state.SetBytesProcessed(static_cast<s64>(state.iterations()) * kQuadsPerFrame * (4 * sizeof(Vertex) + 6 * 2));
+    reportQuadRates(state);
 }
 BENCHMARK(MemcpyPerQuad);
 
