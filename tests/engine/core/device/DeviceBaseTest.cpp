@@ -687,12 +687,12 @@ TEST(DeviceVideo, ChangingTheVideoSettingsReplacesTheDriver)
         EXPECT_EQ(device->getCreationParameters().driverType, c.type);
         EXPECT_EQ(device->getCreationParameters().audioDriverType, 0u);
         EXPECT_EQ(device->getVideoDriver() != nullptr, c.created);
-        // Removed (11) before the old driver goes, created (12) with the new one.
+        // The old driver's removal is posted before it goes, then the new one's creation.
         std::vector<std::string> expected;
         if (hadDriver)
-            expected.push_back("11");
+            expected.push_back(std::to_string(VideoDriverRemovedEvent::kTypeId));
         if (c.created)
-            expected.push_back("12");
+            expected.push_back(std::to_string(VideoDriverCreatedEvent::kTypeId));
         EXPECT_EQ(log, expected);
         EXPECT_EQ(announced, device->getVideoDriver());
         if (c.created) {
