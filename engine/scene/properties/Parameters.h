@@ -1,8 +1,7 @@
 #pragma once
 
-// Parameters: a property set with a name, stored as a "Parameters" element,
-// as the profile store keeps each player's settings. Its owner (the profile
-// store) saves the file that holds the set.
+// A named property set written as a "Parameters" element: one player's
+// settings in a profile file. Its owner writes that file.
 
 #include "engine/core/text/String.h"
 #include "engine/scene/properties/Properties.h"
@@ -15,8 +14,8 @@ class Parameters;
 class IParametersOwner
 {
 public:
-    // Saves the file that holds set; false when the set is not one of its own
-    // or writing fails.
+    // Writes the file containing set; false when set is not one of its own or
+    // writing fails.
     virtual bool save(Parameters* set) = 0;
 
 protected:
@@ -41,7 +40,7 @@ public:
     using Properties::readFromXml;
     using Properties::writeToXml;
 
-    // Asks the owner to save this set's file; false without an owner.
+    // Has the owner write the file with this set; false without an owner.
     bool save();
 
 private:

@@ -1,15 +1,9 @@
 #pragma once
 
-// Properties: the engine's ordered set of named property values. Entries keep
-// the order they were added in, which is the order they are written in; a
-// name index leads from a name to its entry. A name normally occurs once, but
-// add can append a second entry under a name already present: the index then
-// leads to the newest, and the older one stays in place, is still written and
-// is reachable only by position. Names are 8-bit and case-sensitive.
-//
-// Typed reading follows one rule: a getter uses the stored value only when it
-// is of the wanted type, and answers its default otherwise (absent name, no
-// value, another type).
+// A list of named property values, kept and written in the order they were
+// added: what nodes, states and animators save and load, and what a scene
+// file's "Properties" element holds. Names are 8-bit and case-sensitive.
+// Counted; main thread only.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -32,8 +26,8 @@ class XmlWriter;
 class Properties : public ReferenceCounted
 {
 public:
-    // An empty set. loader (not counted, may be null) is handed to the values
-    // read from XML, so that resource values can load.
+    // An empty set. loader (not counted, may be null) lets the resource
+    // values read from XML load what they name.
     explicit Properties(IContentLoader* loader = nullptr);
     ~Properties() override;
     Properties(const Properties&) = delete;
@@ -44,8 +38,7 @@ public:
 
     u32 getCount() const { return m_entries.size(); }
 
-    // The value the name index leads to; none when the name is absent or its
-    // entry holds none.
+    // The value under name (its newest entry); null when there is none.
     PropertyDataRef get(const string& name) const;
 
     // Position of the entry the name leads to; -1 when absent.
@@ -58,15 +51,16 @@ public:
     // Replaces the value at position; nothing past the end.
     void setAt(u32 position, const PropertyDataRef& value);
 
-    // Replaces the value of the entry the name leads to, or adds an entry
-    // when the name is absent. Setting the value already held changes nothing.
+    // Stores value in the newest entry of name, or in a new entry.
     void set(const string& name, const PropertyDataRef& value);
 
-    // Appends an entry (value may be none) and makes the name lead to it.
+    // Appends an entry (value may be null) that get then finds. An older
+    // entry of the name stays in place and is still written; only position
+    // reaches it.
     void add(const string& name, const PropertyDataRef& value);
 
-    // Adds each entry of other, in other's order, whose name is absent here;
-    // the value objects are shared, not copied.
+    // Takes over other's entries whose names are new here, in other's order;
+    // both sets then share those value objects.
     void merge(const Properties& other);
 
     // A deep copy: every value cloned, the same loader.
@@ -75,22 +69,21 @@ public:
     // Releases every value; no entries remain.
     void clear();
 
-    // Replaces the contents from an XML element. With checkName the reader
-    // must stand on an element of that name (else false, the set left empty);
-    // without it the caller has placed the reader on the element. An empty
-    // elementName means "Properties". Each child element is read by
-    // readItemFromXml; reading ends at the element's end or the end of the
-    // document. False only without a reader or for a wrong element name.
+    // Clears the set and refills it from the children of the current element
+    // (elementName, "Properties" when empty), leaving the reader on its end
+    // tag, or on the element itself when it is empty. With checkName a
+    // current element of another name is refused. False without a reader or
+    // when refused.
     bool readFromXml(XmlReader* reader, bool checkName, const stringw& elementName);
 
-    // Reads the child element the reader stands on: its name is the type
-    // name, its attribute "Name" the entry name. A type the registry does
-    // not know adds an entry holding none; an empty entry name drops the value.
+    // One child element: its element name picks the value's type, its "Name"
+    // the entry. An unknown type still adds the entry, without a value; an
+    // element without a name adds nothing.
     void readItemFromXml(XmlReader* reader);
 
-    // Writes every entry whose value is not none, each followed by a line
-    // break; with wrap, inside an element of the given name ("Properties"
-    // when empty). False only without a writer.
+    // Writes each entry that has a value, one per line; with wrap, inside an
+    // element named elementName ("Properties" when empty). False without a
+    // writer.
     bool writeToXml(XmlWriter* writer, const stringw& elementName, bool wrap) const;
 
     // Typed setters: a new value of the type replaces whatever the name held.
@@ -105,7 +98,8 @@ public:
     void setStringWArray(const string& name, const array<stringw>& value);
     void setAtlasTexture(const string& name, IAtlasImageResource* image);
 
-    // Typed getters.
+    // Typed getters: defaultValue unless the name holds a value of exactly
+    // that type.
     bool getBool(const string& name, bool defaultValue = false) const;
     s32 getInt(const string& name, s32 defaultValue = 0) const;
     f32 getFloat(const string& name, f32 defaultValue = 0.0f) const;
@@ -119,7 +113,7 @@ public:
     array<stringw> getStringWArray(const string& name) const;
     // The nested set of a "properties" value, or null.
     RefPtr<Properties> getProperties(const string& name) const;
-    // The image of an "atlasTexture" value, or null.
+    // The image held by an "atlasTexture" value, or null.
     RefPtr<IAtlasImageResource> getAtlasTexture(const string& name) const;
 
 private:

@@ -1,10 +1,8 @@
 #pragma once
 
-// Property values: small counted objects holding one typed value that can
-// name their type, copy themselves, convert to and from text and XML, compare
-// and interpolate. This header has the interface and the eight plain types;
-// PropertyDataText.h, PropertyDataProperties.h and PropertyDataResource.h have
-// the others. Type ids 1 to 16 are fixed; 0 stands for any type in isType.
+// The typed values behind node properties, key frames and settings, passed
+// around as counted PropertyDataRef. This header has the interface and the
+// plain types; text, nested sets and resources have headers of their own.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
@@ -33,7 +31,7 @@ public:
     // True for the class's own type id and for 0.
     virtual bool isType(s32 typeId) const;
 
-    // A value of the same class with a copy of the payload.
+    // A new value equal to this one (resource values share their resource).
     virtual PropertyDataRef clone() const = 0;
 
     // The text forms. Unless a type overrides them, the 8-bit text is the
@@ -46,22 +44,22 @@ public:
     // Type-specific comparison; a value of another class is never equal.
     virtual bool equals(const CPropertyData& other) const = 0;
 
-    // Writes into out the value at t between this (t = 0) and to (t = 1),
-    // along easing curve number easing (interpolate) or straight (lerp).
-    // True when out was written. to and out must be of this value's class;
-    // otherwise nothing is written and the result is false. Unless a type
-    // eases, interpolate is lerp with the easing ignored.
+    // Puts in out the point t of the way from this value (t = 0) to `to`
+    // (t = 1), shaped by curve number easing (interpolate) or straight
+    // (lerp). False when out is left alone, which includes a to or out of
+    // another class. A type that does not ease interpolates as it lerps.
     virtual bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const;
     virtual bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const = 0;
 
-    // Called once before an animation runs from this value to next.
+    // Prepares for animating from this value to next (atlas images load the
+    // frames between them); nothing by default.
     virtual void prepareTransition(const CPropertyData& next);
 
-    // Reads the attribute "Value" of the element the reader stands on.
+    // Takes the text of the current element's "Value" attribute (empty when
+    // it has none).
     virtual void readFromXml(XmlReader& reader);
 
-    // One empty element named by the type name, with the attributes "Name"
-    // (name widened) and "Value" (the value's text).
+    // Writes <typeName Name="name" Value="text" />.
     virtual void writeToXml(XmlWriter& writer, const string& name) const;
 
 protected:
@@ -76,9 +74,8 @@ protected:
         return to.getTypeId() == Derived::kTypeId && out.getTypeId() == Derived::kTypeId;
     }
 
-    // For types whose XML element holds child elements: the start tag named
-    // by the type name with the attribute "Name" (name widened), then a line
-    // break. The caller writes the children and the closing tag.
+    // Opens <typeName Name="name"> on a line of its own, for types that write
+    // child elements; the caller writes those and the closing tag.
     void writeStartElement(XmlWriter& writer, const string& name) const;
 };
 
@@ -146,8 +143,8 @@ public:
 
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
-    // Leading white space, an optional sign and decimal digits; values out
-    // of range clamp to the 32-bit limits; no digits give 0.
+    // Reads like strtol in base 10, clamped to the s32 range; text without
+    // digits reads as 0.
     void fromStringc(const string& text) override;
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
@@ -179,7 +176,7 @@ public:
 
     using CPropertyDataValue::CPropertyDataValue;
 
-    // Six decimals, trailing zeros and a trailing point removed.
+    // "%f" without its trailing zeros or a bare point: 1.5, 2, 0.
     void toStringw(stringw& out) const override;
     void toStringc(string& out) const override;
     // From the first character: "-", digits, "." digits, an exponent.
@@ -238,7 +235,7 @@ public:
     void toStringw(stringw& out) const override;
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override;
-    // False, out unchanged, for an easing number without a curve.
+    // False, out untouched, when easing names no curve.
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
 };
@@ -258,7 +255,7 @@ public:
     void fromStringw(const stringw& text) override;
     // Within 0.000001 per component.
     bool equals(const CPropertyData& other) const override;
-    // False, out unchanged, for an easing number without a curve.
+    // False, out untouched, when easing names no curve.
     bool interpolate(const CPropertyData& to, CPropertyData& out, f32 t, s32 easing) const override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
 };

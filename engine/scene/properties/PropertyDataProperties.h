@@ -19,7 +19,7 @@ public:
     static constexpr s32 kMaxReadDepth = 64;
 
     CPropertyDataProperties() = default;
-    // Holds set with a reference of its own; null for none.
+    // Takes a reference to set, which may be null.
     explicit CPropertyDataProperties(Properties* set);
     ~CPropertyDataProperties() override;
 
@@ -30,7 +30,7 @@ public:
     PropertyDataRef clone() const override;
     void toStringw(stringw& out) const override;
     void fromStringc(const string& text) override;
-    // Equal when both hold the same set object.
+    // Equal only to a value holding this very set: identity, not contents.
     bool equals(const CPropertyData& other) const override;
     // Never writes out; false.
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;

@@ -1,11 +1,10 @@
 #pragma once
 
-// The resource property values: an atlas image, a file path, a font and a
-// sound. Each holds a counted resource (or none) and the content loader it
-// loads through. Their text is the resource's name made relative to the
-// loader's current directory; reading text resolves it against that directory
-// and loads the resource. The loader given at creation is replaced by the
-// resource's own whenever another resource is assigned.
+// Property values that name a loaded resource: an atlas image, a file path,
+// a font or a sound. Each holds the resource (counted, or none) and the
+// content loader it loads through; assigning a resource switches to the
+// loader that made it. As text the name is relative to the loader's current
+// directory (while a scene file loads, that file's folder).
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/containers/Array.h"
@@ -18,8 +17,8 @@
 
 namespace qe {
 
-// The resolved path a file-path value holds. The value makes it itself; it
-// is never loaded, cached or registered with the content manager.
+// The resolved path held by a filePath value, which creates it directly: no
+// loader ever sees one.
 class FilePathContent : public IContentResource
 {
 public:
@@ -49,7 +48,7 @@ public:
     // 8-bit text is widened and read by fromStringw.
     void fromStringc(const string& text) override;
     void fromStringw(const stringw& text) override = 0;
-    // Equal when both hold the same resource object.
+    // Equal only to a value holding the very same resource.
     bool equals(const CPropertyData& other) const override;
 
 protected:

@@ -57,8 +57,9 @@ public:
     void fromStringc(const string& text) override;
     bool lerp(const CPropertyData& to, CPropertyData& out, f32 t) const override;
 
-    // Each "stringw" element inside adds the value of its first attribute,
-    // whatever its name; reading ends at the end element "stringwArray".
+    // Each "stringw" child adds the text of its first attribute: deliberately
+    // by position, not by the name "Value", so that files naming it otherwise
+    // still load.
     void readFromXml(XmlReader& reader) override;
     void writeToXml(XmlWriter& writer, const string& name) const override;
 };
@@ -69,8 +70,8 @@ PropertyDataRef makeStringProperty(const string& value);
 PropertyDataRef makeStringWProperty(const stringw& value);
 PropertyDataRef makeStringWArrayProperty(const array<stringw>& value);
 
-// A copy of a stringwArray value's strings; empty without a value or for a
-// value of another type.
+// The strings of a stringwArray value; an empty array for no value or any
+// other type.
 array<stringw> readStringWArrayProperty(const PropertyDataRef& value);
 
 } // namespace qe

@@ -1,8 +1,8 @@
 #pragma once
 
-// Turns the type name of an XML element ("int", "atlasTexture" ...) into a new,
-// empty property value of that type. Type names compare exactly and
-// case-sensitively. A new registry knows the sixteen built-in types.
+// Makes an empty property value from the type name an XML element carries
+// ("int", "atlasTexture" ...), matched case-sensitively. It starts out knowing
+// the engine's sixteen types; the engine services own the one in use.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/containers/Map.h"
@@ -21,11 +21,10 @@ public:
     // Registers the sixteen built-in types.
     PropertyTypeRegistry();
 
-    // Adds the pair unless the name is registered already: the first
-    // factory of a name stays.
+    // The first factory registered for a name stays; later ones are ignored.
     void registerType(const stringw& typeName, Factory factory);
 
-    // A new value of the type, or none for a name that is not registered.
+    // A new, empty value of that type; null for an unknown name.
     PropertyDataRef create(const stringw& typeName, IContentLoader* loader) const;
 
 private:
