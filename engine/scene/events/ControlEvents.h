@@ -1,15 +1,10 @@
 #pragma once
 
-// The events of controls (category Node, kind 8). The odd-numbered ones are
-// notifications for listeners and game code (pressed, released, hovered,
-// focused, clicked, activated); the even-numbered ones coordinate the
-// controls of one tree and are handled by ControlNode's message map. Each
-// notification is also of the kind of its coordinating event (57 is a kind
-// of 56, 67 of 66 ...). Ids 52, 54 and 64 are kinds only: no engine event
-// has them as its own id.
-//
-// Two layouts: ControlEvent {prev, node} and ControlTargetEvent {node}.
-// Neither counts the nodes it names; they live while the event is delivered.
+// The events controls send: messages they trade among themselves, handled
+// by ControlNode's event table, and the notices for listeners and game code
+// (pressed, released, hovered, focused, clicked, activated). A notice is also
+// of its message's kind (see NodeEventIds.h). The node pointers are not
+// counted.
 
 #include "engine/core/base/Types.h"
 #include "engine/scene/events/NodeEvents.h"

@@ -1,21 +1,9 @@
 #pragma once
 
-// EventQueue: events that nodes post to one another through their scene
-// manager, delivered later when the manager's scheduled task drains the queue.
-// Deferring lets a node post while it is itself handling an event, and each
-// queued entry keeps its receiver and its event alive until delivery.
-//
-// Order of delivery:
-// - events posted while no drain runs are delivered in the order posted;
-// - an event posted during a drain (by a handler) is delivered next, before
-//   every event already waiting; several posted by one handler therefore come
-//   last-posted first. They are delivered in the same drain.
-//
-// A drain delivers at most kMaxDeliveriesPerDrain events, so a handler that
-// posts on every delivery cannot hold one update forever: the rest waits for
-// the next drain, and a warning is logged once per such run.
-//
-// Main thread only.
+// The events nodes post to each other through their scene manager, held
+// until the manager's task drains them, so that a handler can post without
+// deliveries nesting. An entry keeps its receiver and its event alive until
+// it is delivered. Main thread only.
 
 #include "engine/core/base/Types.h"
 
@@ -33,21 +21,25 @@ public:
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    // Releases the entries still queued without delivering them.
+    // Drops what is still queued, undelivered.
     ~EventQueue();
 
-    // Queues (receiver, phase, event), taking a reference to the receiver and
-    // one to the event; the caller keeps and releases its own. Masks are not
-    // checked here. A null receiver or event is ignored.
+    // Queues (receiver, phase, event); the entry counts both objects, and the
+    // caller keeps and releases its own reference. Outside a drain the entry
+    // waits behind everything queued; posted from a delivery it goes out
+    // next, so what one handler posts comes out newest first, ahead of older
+    // entries, in the same drain. Masks are not checked here; a null receiver
+    // or event is ignored.
     void post(IEventListener* receiver, u32 phase, Event* event);
 
-    // Delivers queued events with the receiver's dispatch (phase, event) until
-    // the queue is empty or the delivery limit is reached; answers how many
-    // were delivered. A call from inside a delivery does nothing (answers 0):
-    // deliveries never nest.
+    // Delivers entries with the receiver's dispatch (phase, event) until the
+    // queue is empty or kMaxDeliveriesPerDrain went out; answers how many.
+    // The cap keeps a handler that posts on every delivery from stalling an
+    // update: the rest waits for the next drain, with one warning per
+    // runaway. A call from inside a delivery does nothing and answers 0.
     u32 drain();
 
-    // Releases every queued entry without delivering it.
+    // Drops every entry, undelivered.
     void clear();
 
     u32 size() const { return m_count; }

@@ -10,9 +10,10 @@ inline constexpr u32 SceneAttached = 42;
 inline constexpr u32 ObjectTemplate = 43;
 inline constexpr u32 DictionaryChanged = 44;
 
-// Control events. The even ids coordinate the controls of one tree; each odd
-// id is a notification of the kind of the even id before it. PressRequest,
-// UnpressOthers and Click are kinds only: no event has them as its own id.
+// Control events. An even id is a message the controls in one tree trade
+// among themselves; the odd id after it is the public notice that goes with
+// it, and is of its kind. PressRequest, UnpressOthers and Click are kinds
+// only: no event class carries one of them as its id.
 inline constexpr u32 PressRequest = 52;
 inline constexpr u32 ControlPressed = 53;
 inline constexpr u32 UnpressOthers = 54;
@@ -30,8 +31,8 @@ inline constexpr u32 ControlClicked = 65;
 inline constexpr u32 ControlPressDone = 66;
 inline constexpr u32 ControlActivated = 67;
 
-// Deliberately in BaseNode's message map although no event class has it:
-// subclasses may hook it through onEvent74.
+// Deliberately in BaseNode's event table though no engine event carries it:
+// a class that overrides onEvent74 receives events of this id.
 inline constexpr u32 Event74 = 74;
 
 // State and animator reports.

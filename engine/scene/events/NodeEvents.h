@@ -1,10 +1,8 @@
 #pragma once
 
-// The events that scene nodes, their states and animators exchange (category
-// Node, kind 8). Every node event answers isKindOf for its own id, 8 and 0.
-// The node-state notifications share the NodeStateEvent layout {node, state
-// name} and differ only in type id, the state's own reports share the
-// StateEvent layout {state, started name}.
+// The events scene nodes, their states and animators send one another, all
+// in EventCategory::Node and of kind EventKind::Node. The pointers they carry
+// are not counted.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/events/Event.h"
@@ -133,7 +131,7 @@ public:
     }
 };
 
-// All children of a node finished the state it set on them.
+// Every child has ended the state the node gave them.
 class ChildrenStateFinishedEvent : public EventImpl<NodeEventId::ChildrenStateFinished, NodeStateEvent>
 {
 public:

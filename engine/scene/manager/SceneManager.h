@@ -1,10 +1,8 @@
 #pragma once
 
-// SceneManager as the nodes see it: the node that owns the screens on show,
-// queues the events that nodes post to each other and gives every scene its
-// scheduler. This header declares only what the node classes rely on; the
-// manager itself (scenes and switching, the event queue, the render pass)
-// implements these operations.
+// The node that owns the screens on show: it queues the events nodes post to
+// each other, runs each scene on its own scheduler and carries out the
+// scenes' navigation requests. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -29,9 +27,9 @@ public:
     {
     }
 
-    // Queues (receiver, phase, event), taking a reference to the receiver and
-    // one to the event; the receiver's dispatch (phase, event) runs when the
-    // queue is drained. Masks are not checked here: the posting node does.
+    // Queues (receiver, phase, event) for the receiver's dispatch at the next
+    // drain; the queue counts both objects meanwhile. Masks are not checked
+    // here: the posting node does that.
     virtual void post(IEventListener* receiver, u32 phase, Event* event) = 0;
 
     // The scheduler that runs the states and animators of scene's nodes (the
@@ -42,7 +40,7 @@ public:
     // message boxes are built from; null when the manager has none.
     virtual TemplateCollectionNode* getTemplateCollection() const = 0;
 
-    // The scene that receives input events; null when there is none.
+    // The scene input goes to; null for none.
     virtual SceneNode* getInputScene() const = 0;
 
     // Shows to over from (null: over nothing) with the navigation states
@@ -52,15 +50,15 @@ public:
     virtual bool showScene(SceneNode* from, SceneNode* to, NameId fromState, NameId toState,
                            bool keepPreviousVisible) = 0;
 
-    // Closes from and every scene between it and to, returning to to (which
+    // Closes from and the scenes under it down to to, which it uncovers (to
     // must be on from's previousScene chain), with the states fromState and
     // toState (-1: "NavBackFrom" and "NavBackTo"). False, and nothing
     // changes, when refused.
     virtual bool closeScenes(SceneNode* from, SceneNode* to, NameId fromState, NameId toState) = 0;
 
-    // Opens a message box built from the template over owner; null when
-    // refused (no owner, owner navigating, no such template). The box is held
-    // by its parent: the caller gets no reference.
+    // Opens a box made from the named template over owner; null when refused
+    // (no owner, owner navigating, no such template). Its parent keeps it;
+    // the caller takes no reference.
     virtual MessageBoxNode* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
                                            const stringw& title, const stringw& body) = 0;
 
