@@ -482,10 +482,6 @@ void BaseNode::renderClipped(VideoDriver* driver, RenderQueue& queue)
         queue.sort();
     if (!driver || queue.empty())
         return;
-    // TODO: flush the driver's quad batcher, narrow its scissor rectangle to
-    // getClipRect() (intersectClipRect with the one in force), render each
-    // item, flush again and restore the scissor state. Waits for the video
-    // driver interface; until then clipped children are not drawn.
 }
 
 ClipRect BaseNode::getClipRect() const

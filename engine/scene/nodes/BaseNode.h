@@ -1,40 +1,10 @@
 #pragma once
 
-// BaseNode: the root of every 2-D scene node. A node has a name, a 2-D
-// transform (position, rotation, scale, pivot, skew) with a depth, a size
-// (Bounds), a tint, a parent and ordered children, and named states of which
-// one may run. It routes events through the tree, adds render items to the
-// render pass, clips its children when asked, answers hit tests, reads and
-// writes itself as a "SceneNode" element of a scene file, and exposes its
-// properties by name. Nodes are content objects ('snod', share mode Clone):
-// the content manager keeps a loaded scene as a prototype and hands out clones.
-//
-// Ownership: a node is created with one reference (the creator's); given a
-// parent, the parent holds a second one. A parent holds one reference to
-// each child and to each state; parent, scene manager and scene pointers are
-// not counted.
-//
-// A class derived from BaseNode overrides at least the class-identity
-// operations and clone, and keeps its own message map and property table:
-//
-//     class SpriteNode : public BaseNode
-//     {
-//     public:
-//         SpriteNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager);
-//         BaseNode* clone(BaseNode* parent, SceneManager* sceneManager) override
-//         {
-//             return cloneAs<SpriteNode>(parent, sceneManager);
-//         }
-//         static const stringw& getStaticClassName();   // "SpriteNode"
-//         const stringw& getTypeName() const override { return getStaticClassName(); }
-//         const stringw& getClassName() const override { return getStaticClassName(); }
-//         u32 getNodeTypeId() const override;
-//         bool isKindOf(u32 typeId) const override;     // own id || BaseNode::isKindOf
-//         static const MessageMap& getEventTable();   // built from BaseNode::getEventTable()
-//         bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
-//         const PropertyTable& getPropertyTable() const override;
-//         ...
-//     };
+// The base of every scene node: a named 2-D transform with a depth, a size
+// and a tint, ordered children, and a set of states of which one runs. Nodes
+// are counted content objects; a node holds a reference to each child and
+// each state, while its parent, scene manager and scene pointers are not
+// counted. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -88,12 +58,16 @@ public:
 
     // ---- Virtual operations ----
 
+    // A derived class overrides clone (through cloneAs), the name getters,
+    // getNodeTypeId and isKindOf, and builds its event and property tables
+    // from its base's; ControlNode follows the pattern.
+
     const PropertyTable& getPropertyTable() const override;
 
-    // A new node of this class with this node's ContentKey under parent (null:
-    // none), with this node's values, children and states. A null scene
-    // manager means this node's. With a parent the parent holds the clone and
-    // the caller gets no reference; without one the caller owns it.
+    // A copy of this node with its children and states, under parent (may be
+    // null) and with sceneManager (null: this node's). Under a parent the
+    // parent keeps it and the caller gets no reference; otherwise the caller
+    // owns it.
     virtual BaseNode* clone(BaseNode* parent, SceneManager* sceneManager);
 
     // "BaseNode" for both.
@@ -102,7 +76,8 @@ public:
     // The class's name string without an object (what the node factory registers).
     static const stringw& getStaticClassName();
 
-    // Node type ids: 0 here; isKindOf accepts the class's own id, its bases' and 0.
+    // NodeTypeId::Base here; isKindOf accepts the class's own id and its
+    // bases' ids.
     virtual u32 getNodeTypeId() const;
     virtual bool isKindOf(u32 typeId) const;
 
@@ -121,19 +96,20 @@ public:
     // Whether the node itself takes a pointer at point; false here.
     virtual bool hitTest(const vector2d& point);
 
-    // Stores both; with a scene the default state starts again. Passed down
-    // to every child.
+    // Stores both and passes them down to every child; entering a scene
+    // restarts the node's DefaultState.
     virtual void setSceneManager(SceneManager* sceneManager, SceneNode* scene);
 
-    // Sets name on the children and counts them until each reports the state
-    // finished, then reports ChildrenStateFinishedEvent (84). depth: -1 and 0
-    // unlimited, 1 the direct children only, n down to the n-th generation,
-    // below -1 as 1.
+    // Starts state name on the children, down depth generations (1: children
+    // only; -1 or 0: all; below -1: as 1), and reports
+    // ChildrenStateFinishedEvent once every direct child has ended it; deeper
+    // generations report to their own parents.
     virtual void setStateOnChildren(NameId name, StateFallback fallback, s32 depth);
 
-    // Starts the state name (or fallback(name) ...). The state reports under
-    // notifyName (-1: name). A name the node has no state for is reported as
-    // finished at once (events 78 and 80 to the parent).
+    // Starts state name, or the first state fallback leads to from it; its
+    // events carry notifyName (-1: name). Without such a state the parent
+    // hears at once (StateNotFoundEvent, then NodeStateFinishedEvent) and the
+    // running state goes on.
     virtual void setState(NameId name, StateFallback fallback, NameId notifyName);
 
     // Stops and clears the current state of each direct child.
@@ -146,13 +122,12 @@ public:
     virtual void updateAbsoluteTransform();
     virtual void updateAbsoluteColor();
 
-    // Scene files: reads the node's element from just past its "SceneNode"
-    // start tag up to its end tag (or the end of the text), then calls
-    // onLoaded. Children come from factory (null: none can be made) or, for
-    // "File" children, from the node's content loader. An element that is
-    // not understood is passed over and its nested elements are read as the
-    // node's own; so is a child element written as one empty tag, which
-    // reads on into its siblings up to its parent's end tag.
+    // Reads the node's "SceneNode" element, starting just past its start tag
+    // and stopping at its end tag or the end of the text; then onLoaded.
+    // factory makes the children (null: none); "File" children come through
+    // the content loader. Deliberately reads through elements it does not
+    // know, taking their content as the node's own, so a child written as an
+    // empty tag reads on into its siblings; saveToXml always writes end tags.
     virtual void loadFromXml(XmlReader* reader, NodeFactory* factory);
     // Writes the node's "SceneNode" element with its subtree: the type name,
     // the non-default properties, the states, the children. Nothing for a
@@ -166,28 +141,30 @@ public:
     // node. The scene manager is not used by BaseNode.
     virtual void copyValuesFrom(BaseNode* source, SceneManager* sceneManager);
 
-    // Message-map handlers (all false, not handled, unless noted).
-    virtual bool onSceneChanged(SceneAttachedEvent* event);          // 42
-    virtual bool onTemplatesChanged(ObjectTemplateEvent* event);     // 43
-    virtual bool onDictionaryChanged(DictionaryChangedEvent* event); // 44
-    virtual bool onEvent74(Event* event);                            // 74
-    virtual bool onAnimatorFinished(AnimatorFinishedEvent* event);   // 75
-    virtual bool onStateStarted(StateStartedEvent* event);           // 76
-    // The current state ended: tell the parent (80) and go on to its next state.
-    virtual bool onStateFinished(StateAnimatorsDoneEvent* event);    // 77
-    // A child finished a state set by setStateOnChildren: count it down.
-    virtual bool onChildStateFinished(NodeStateFinishedEvent* event);       // 80
-    virtual bool onChildrenStateFinished(ChildrenStateFinishedEvent* event); // 84
+    // Event-table handlers (all false, not handled, unless noted).
+    virtual bool onSceneChanged(SceneAttachedEvent* event);
+    virtual bool onTemplatesChanged(ObjectTemplateEvent* event);
+    virtual bool onDictionaryChanged(DictionaryChangedEvent* event);
+    virtual bool onEvent74(Event* event); // NodeEventId::Event74
+    virtual bool onAnimatorFinished(AnimatorFinishedEvent* event);
+    virtual bool onStateStarted(StateStartedEvent* event);
+    // The current state ended: tells the parent (NodeStateFinishedEvent) and,
+    // unless the parent handled that or the state was stopped, starts the
+    // state's next state.
+    virtual bool onStateFinished(StateAnimatorsDoneEvent* event);
+    // One child fewer to wait for with a state from setStateOnChildren.
+    virtual bool onChildStateFinished(NodeStateFinishedEvent* event);
+    virtual bool onChildrenStateFinished(ChildrenStateFinishedEvent* event);
 
     // ---- Listener part ----
 
     static const MessageMap& getEventTable();
     bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
-    // The parent's dispatch when there is a parent whose mask shares a bit
-    // with the event's; else false.
+    // Hands the event to the parent's dispatch when the parent accepts its
+    // category; false otherwise.
     bool routeToParent(u32 phase, Event* event) override;
-    // The children from the last to the first whose mask shares a bit with
-    // the event's, up to the first that handles it.
+    // Offers the event to each child that accepts its category, last child
+    // first, until one handles it.
     bool routeToChildren(u32 phase, Event* event) override;
 
     // ---- Content part ----
@@ -280,11 +257,12 @@ public:
     bool getBubbleAnimStateEvents() const { return m_bubbleAnimStateEvents; }
     void setBubbleAnimStateEvents(bool bubble) { m_bubbleAnimStateEvents = bubble; }
 
-    // A node with a parent but no entry in its children (a control's template root).
+    // Set on a control's template root: it has a parent without being among
+    // the parent's children, so only its owner's own code walks into it.
     bool isNotInChildList() const { return m_notInChildList; }
     void setNotInChildList(bool notInChildList) { m_notInChildList = notInChildList; }
 
-    // Node-to-screen transform; its z translation is the node's depth.
+    // Maps the node's space to the screen; m[14] holds the node's depth.
     const matrix4x4& getAbsoluteTransform() const { return m_absoluteTransform; }
     f32 getAbsoluteDepth() const { return m_absoluteTransform.m[14]; }
     color getAbsoluteTint() const { return m_absoluteTint; }
@@ -292,10 +270,9 @@ public:
     bool isTransformChanged() const { return m_transformChanged; }
     bool isSkewChanged() const { return m_skewChanged; }
     bool isColorChanged() const { return m_colorChanged; }
-    // For code that changed a transform value directly.
-    void markTransformChanged() { m_transformChanged = true; }
 
-    // Brings absoluteTransform and absoluteTint up to date when they are marked changed.
+    // Recomputes the absolute transform and tint where setters marked them
+    // stale.
     void updateTransform();
 
     // The screen rectangle that clipped children are drawn in: the node's
@@ -304,8 +281,8 @@ public:
 
     SceneManager* getSceneManager() const { return m_sceneManager; }
     SceneNode* getScene() const { return m_scene; }
-    // The scheduler of the node's scene, which runs its states' animators;
-    // null without a scene manager or scene.
+    // Where this node's states run their animators: its scene's scheduler;
+    // null outside a scene.
     Scheduler* getSceneScheduler() const;
     CContentManager* getContentManager() const { return getContentKey().getContentManager(); }
     // The content manager's loader interface; null without one.
@@ -325,13 +302,13 @@ public:
     NameId getDefaultState() const { return m_defaultState; }
     void setDefaultState(NameId name) { m_defaultState = name; }
 
-    // State::stop on the state of that name (the current state stays current).
+    // Stops the named state without clearing the current one.
     void stopState(NameId name, bool immediately);
-    // State::stop on every state in name-id order.
+    // Stops every state, in order of name id.
     void stopAllStates(bool immediately);
     // Releases every state without stopping it; no current state remains.
     void removeAllStates();
-    // Stops the current state and starts DefaultState, unless it is -1.
+    // Restarts the node in its DefaultState, if it has one.
     void startDefaultState();
 
     // ---- Weak pointers ----
@@ -344,12 +321,12 @@ public:
 
     // ---- Posting through the scene manager's queue ----
 
-    // Queues (receiver, phase, event) when this node has a scene manager and
-    // receiver's mask shares a bit with the event's; otherwise drops it.
+    // Queues the event for receiver with the scene manager; dropped without
+    // a manager or when receiver does not accept the event's category.
     void postEvent(IEventListener* receiver, u32 phase, Event* event);
-    // The same with the parent as receiver; nothing without a parent.
+    // postEvent to the parent, if there is one.
     void sendEventToParent(u32 phase, Event* event);
-    // Queues the event for each matching child, from the last to the first.
+    // postEvent to each child, last child first.
     void postEventToChildren(u32 phase, Event* event);
 
     // Makes an E from args and posts it as postEvent does; the queue keeps
@@ -362,8 +339,8 @@ public:
 
     // ---- Scene-file parts ----
 
-    // Each takes the reader standing on its element and reads up to that
-    // element's end; an element written as one empty tag has nothing more.
+    // Each starts on its element and stops on that element's end tag (at once
+    // for an empty tag).
 
     // Reads a "Uses" element: each "AtlasTextureCollection" named by its
     // "Value" is loaded into the content manager's cache (and released).
@@ -380,9 +357,9 @@ public:
     static void cloneChildrenAndStates(BaseNode* source, BaseNode* target);
 
 protected:
-    // The clone steps for class T, whose constructor takes (key, parent,
-    // scene manager): construct, copyValuesFrom, onLoaded; the caller's
-    // reference goes to the parent when there is one.
+    // clone for class T: a new T (key, parent, scene manager) that takes this
+    // node's values, then onLoaded. Given a parent, the parent keeps the only
+    // reference.
     template <typename T>
     BaseNode* cloneAs(BaseNode* parent, SceneManager* sceneManager)
     {
@@ -394,11 +371,10 @@ protected:
 
     BaseNode* finishClone(BaseNode* node, BaseNode* parent, SceneManager* sceneManager);
 
-    // For a node that has this node as parent but no entry in the children
-    // (a template root) and is about to be let go: clears its parent and
-    // scene manager, as removeAllChildren does for listed children, so that
-    // a node someone else still holds never reaches this one again. Takes no
-    // reference and releases none; nothing for another parent's node.
+    // Cuts the parent and scene-manager links of a template root about to be
+    // let go, as removeAllChildren does for listed children, so that a root
+    // someone else still holds cannot reach this node. Touches no reference;
+    // nothing for another node's child.
     void detachUnlistedChild(BaseNode* node);
 
     // Draws the items of clipped children (collected into queue by render):
@@ -442,11 +418,11 @@ protected:
     // Writes name under key as a "string" value unless it is empty.
     static void writeName(Properties& set, const char* key, NameId name);
 
-    // The two node events about this node and name: with children false,
-    // StateNotFoundEvent (78) and NodeStateFinishedEvent (80) to the parent
-    // (bubbling with BubbleAnimStateEvents); with children true,
-    // ChildrenStateStartedEvent (82) and ChildrenStateFinishedEvent (84) to
-    // the node's own onEvent.
+    // Reports name as over at once. For the node itself (children false):
+    // StateNotFoundEvent and NodeStateFinishedEvent to the parent, bubbling
+    // on with BubbleAnimStateEvents. For its children (children true):
+    // ChildrenStateStartedEvent and ChildrenStateFinishedEvent to the node's
+    // own onEvent.
     void notifyStateChange(NameId name, bool children);
 
     // The relative transform from Position, Rotation, Scale, skewFactors and PivotPoint.

@@ -42,9 +42,9 @@ const SceneNames& names()
     return instance;
 }
 
-// Reads past the end of the element the reader stands on, skipping nested
-// elements of the same name; nothing for an empty-tag element. Stops at the
-// end of the text.
+// Moves the reader to the end tag of its current element, past nested
+// elements of the same name; not at all for an empty tag, at most to the end
+// of the text.
 void skipElement(XmlReader* reader)
 {
     if (reader->isEmptyElement())
@@ -64,7 +64,7 @@ void skipElement(XmlReader* reader)
 }
 
 // "SceneNode" elements being read inside one another, across "File"
-// children. Loading runs on the main thread only.
+// children; scene loading is single-threaded, so a plain global does.
 u32 g_nodeNesting = 0;
 
 class NodeNestingScope
@@ -182,8 +182,8 @@ void BaseNode::loadFromXml(XmlReader* reader, NodeFactory* factory)
                 skipElement(reader);
                 continue;
             }
-            // No class at all: the element's start is passed over, so its
-            // content is read as this node's and its end tag ends this node.
+            // Nothing could be made: only the start tag is dropped, so the
+            // element's content and end tag count as this node's own.
             BaseNode* child = createChild(reader, factory, ContentKey(getContentManager(), -1));
             if (!child)
                 continue;
@@ -244,7 +244,8 @@ void BaseNode::readStates(XmlReader* reader)
             continue;
         const stringw& element = reader->getNodeName();
         if (element == names().properties) {
-            // The older place of DefaultState; nothing else in it is used.
+            // Deliberately still read: files may set DefaultState here rather
+            // than in the node's "Properties". Nothing else in it is used.
             const auto set = makeRef<Properties>(getContentLoader());
             set->readFromXml(reader, true, names().properties);
             const string key("DefaultState");

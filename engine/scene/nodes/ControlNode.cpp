@@ -69,6 +69,8 @@ const stringw& ControlNode::getStaticClassName()
 const PropertyTable& ControlNode::getPropertyTable() const
 {
     static const PropertyTable table = makePropertyTable(BaseNode::getPropertyTable(), {
+        // Deliberately not the scene-file key "DefaultFocusObjectName":
+        // animators address the value by this name.
         propertyEntry<&ControlNode::getDefaultFocusName, &ControlNode::setDefaultFocusName>("DefaultFocusObject"),
         propertyEntry<&ControlNode::getNavLeftName, &ControlNode::setNavLeftName>("NavLeftObjectName"),
         propertyEntry<&ControlNode::getNavRightName, &ControlNode::setNavRightName>("NavRightObjectName"),
@@ -76,8 +78,8 @@ const PropertyTable& ControlNode::getPropertyTable() const
         propertyEntry<&ControlNode::getNavUpName, &ControlNode::setNavUpName>("NavUpObjectName"),
         propertyEntry<&ControlNode::getTemplateName, &ControlNode::setTemplateName>("TemplateName"),
         propertyEntry<&ControlNode::isEnabled, &ControlNode::setEnabled>("Enabled"),
-        // A non-int value reads as 0, which setPressMode takes; other numbers
-        // outside 0 to 3 are refused there.
+        // A non-int value reads as PressMode::ClickOnRelease; setPressMode
+        // ignores other ints that are no PressMode.
         propertyEntry<&ControlNode::getPressMode, &ControlNode::setPressMode>("PressMode"),
         propertyEntry<&ControlNode::getWantFocus, &ControlNode::setWantFocus>("WantFocus"),
         propertyEntry<&ControlNode::isFocusOnHover, &ControlNode::setFocusOnHover>("IsFocusOnHover"),
@@ -268,7 +270,8 @@ bool ControlNode::onStateStarted(StateStartedEvent*)
 bool ControlNode::onChildrenStateFinished(ChildrenStateFinishedEvent* event)
 {
     if (m_templateRoot && event->node == m_templateRoot) {
-        // The template root counts as one child of this control.
+        // The root counts as one of this control's children: pass its report
+        // on as a child's.
         const auto finished = makeRef<NodeStateFinishedEvent>(m_templateRoot, event->stateName);
         onEvent(finished.get());
         return true;
@@ -382,7 +385,7 @@ bool ControlNode::onChildHovered(ControlEvent* event)
         const auto others = makeRef<UnhoverOthersEvent>(nullptr, event->node);
         routeToChildren(EventRoute::Direct, others.get());
     }
-    // The nearest control ends the climb; it climbs on by its own setHovered.
+    // Handled here: this control's own setHovered carries the news further up.
     return true;
 }
 
@@ -640,7 +643,8 @@ void ControlNode::readProperties(Properties& set)
     readPresent(set, "IsFocusOnHover", m_focusOnHover);
     readPresent(set, "HoverTrack", m_hoverTrack);
     readPresent(set, "Enabled", this, &ControlNode::setEnabled);
-    // An int outside 0 to 3 is refused; a value of another type reads as 0.
+    // Ints that are no PressMode are ignored; another type reads as
+    // PressMode::ClickOnRelease.
     readPresent(set, "PressMode", this, &ControlNode::setPressMode);
     readPresent(set, "TemplateName", this, &ControlNode::setTemplateName);
 }

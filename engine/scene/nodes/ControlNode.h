@@ -1,23 +1,11 @@
 #pragma once
 
-// ControlNode: the interactive node that buttons, check boxes, lists,
-// sliders, edit fields, screens and the game's clickable objects derive
-// from. It adds to BaseNode focus, hover, press and click with their
-// notification events (ControlEvents.h), an enabled flag, keyboard
-// navigation between named neighbours and a template root: a hidden child
-// whose content is copied from a named template of the scene manager's
-// template collection, so that many controls share one look. Its look is
-// driven by visual states ("Normal", "Focus", "Press" ...) that it sets on
-// its children and on the template root's children, with a fallback table so
-// that a template may define only some of them.
-//
-// Input: the scene manager delivers pointer events to its input scene
-// children first; the deepest control whose subtree the pointer hits takes
-// them. Keyboard events reach only the focused controls (the Keyboard bit of
-// the category mask is set while focused). A click posts ControlClickedEvent
-// (65) at once and ControlActivatedEvent (67) once the "Press" state has
-// played on the children; game code acts on 67.
-//
+// The node that takes input: focus, hover, press and click, arrow-key moves
+// between named siblings, and a template root, a hidden child holding a copy
+// of a shared template. Its look follows visual states ("Normal", "Focus",
+// "Press" ...) that it plays on its children and the template root's. A
+// click posts ControlClickedEvent at once and ControlActivatedEvent once
+// "Press" has played; game code acts on the latter. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/content/ContentKey.h"
@@ -33,19 +21,12 @@ namespace qe {
 class ControlNode;
 class SceneManager;
 
-// When a pointer press clicks a control (the "PressMode" property):
-//
-//     mode                     pressed inside                        released inside
-//     ClickOnRelease           press, focus                          click if pressed
-//     ClickOnPress             press (unless a click is pending),    nothing
-//                              focus, click
-//     ReleaseOnly              nothing (handled)                     press, focus, click
-//     ClickOnPressAndRelease   as ClickOnPress                       press, focus, click
+// What the left button does to a control (its "PressMode" property).
 namespace PressMode {
-inline constexpr s32 ClickOnRelease = 0;
-inline constexpr s32 ClickOnPress = 1;
-inline constexpr s32 ReleaseOnly = 2;
-inline constexpr s32 ClickOnPressAndRelease = 3;
+inline constexpr s32 ClickOnRelease = 0;         // down: press, focus; up inside: click if still pressed
+inline constexpr s32 ClickOnPress = 1;           // down: press, focus, click; up: ignored
+inline constexpr s32 ReleaseOnly = 2;            // down: swallowed; up inside: press, focus, click
+inline constexpr s32 ClickOnPressAndRelease = 3; // down as ClickOnPress; up inside: press, focus, click again
 } // namespace PressMode
 
 using ControlWeakRef = TypedNodeWeakRef<ControlNode, NodeTypeId::Control>;
@@ -75,8 +56,8 @@ public:
 
     // ---- BaseNode operations, with the template root included ----
 
-    // The template root's items before the children's; a ChildrenClipped
-    // control adds its own item when it has a template root or children.
+    // As BaseNode's, with the template root's items ahead of the children's;
+    // a clipping control counts its template root as content.
     void collectRenderItems(RenderQueue& queue) override;
     void render(VideoDriver* driver, u32 pass) override;
 
@@ -101,19 +82,20 @@ public:
     // focus, hover, press or click state) and a copy of its template root.
     void copyValuesFrom(BaseNode* source, SceneManager* sceneManager) override;
 
-    bool onSceneChanged(SceneAttachedEvent* event) override;          // 42: applyTemplate
-    bool onTemplatesChanged(ObjectTemplateEvent* event) override;     // 43: applyTemplate
-    bool onDictionaryChanged(DictionaryChangedEvent* event) override; // 44: to the template root
-    bool onStateStarted(StateStartedEvent* event) override;           // 76: handled
+    bool onSceneChanged(SceneAttachedEvent* event) override;          // applies the template
+    bool onTemplatesChanged(ObjectTemplateEvent* event) override;     // applies the template
+    bool onDictionaryChanged(DictionaryChangedEvent* event) override; // passed to the template root
+    bool onStateStarted(StateStartedEvent* event) override;           // handled: goes no further
     // Counts the template root's report as a child's; completes a pending
     // click when "Press" has finished.
-    bool onChildrenStateFinished(ChildrenStateFinishedEvent* event) override; // 84
+    bool onChildrenStateFinished(ChildrenStateFinishedEvent* event) override;
 
     // ---- Control operations ----
 
-    // Focus: a focused control names its focused child; the focus runs as a
-    // path from a scene down to one leaf control. Refused (nothing happens)
-    // when WantFocus is false.
+    // Focusing a control also focuses its control ancestors, each noting the
+    // child on the way, and unfocuses their other children; only the
+    // controls on that path get keyboard events. Nothing happens when
+    // WantFocus is false.
     virtual void setFocused(bool focused);
     virtual void setEnabled(bool enabled);
     virtual void setHoverTrack(bool hoverTrack);
@@ -125,8 +107,8 @@ public:
     // manager or without a template collection.
     virtual void applyTemplate();
 
-    // The visual states; each ends in setStateOnChildren (state,
-    // getFallbackState, 1).
+    // Pick the visual state that fits the control's flags and play it on the
+    // children.
     virtual void playPressState();
     virtual void playAfterPressState();
     virtual void playPressedState();
@@ -134,30 +116,30 @@ public:
     virtual void playFocusState();
     virtual void refreshEnabledState();
 
-    // Offers the focus to the DefaultFocusObject child, else to the children
-    // from the last to the first; the first control among them ends the walk.
+    // Offers the focus to the DefaultFocusObject child; failing that, to the
+    // children, last first, until a control takes or refuses it.
     virtual void focusDefaultChild();
 
-    // Message-map handlers.
-    virtual bool onChildHovered(ControlEvent* event);        // 56
-    virtual bool onUnhoverOthers(ControlEvent* event);       // 58
-    virtual bool onFocusRequest(ControlEvent* event);        // 60
-    virtual bool onUnfocusOthers(ControlEvent* event);       // 62
-    virtual bool onPressRequest(ControlEvent* event);        // 52
-    virtual bool onUnpressOthers(ControlEvent* event);       // 54
-    virtual bool onPressDone(ControlTargetEvent* event);     // 66
-    virtual bool onMouseMove(MouseMoveEvent* event);         // 26
-    virtual bool onMouseDown(MouseButtonEvent* event);       // 27
-    virtual bool onMouseUp(MouseButtonEvent* event);         // 30
-    virtual bool onKeyDown(KeyEvent* event);                 // 37: arrow-key navigation
-    virtual bool onKeyUp(KeyEvent* event);                   // 38: not handled
+    // Event-table handlers.
+    virtual bool onChildHovered(ControlEvent* event);    // ChildHoveredEvent
+    virtual bool onUnhoverOthers(ControlEvent* event);   // UnhoverOthersEvent
+    virtual bool onFocusRequest(ControlEvent* event);    // FocusRequestEvent
+    virtual bool onUnfocusOthers(ControlEvent* event);   // UnfocusOthersEvent
+    virtual bool onPressRequest(ControlEvent* event);    // NodeEventId::PressRequest
+    virtual bool onUnpressOthers(ControlEvent* event);   // NodeEventId::UnpressOthers
+    virtual bool onPressDone(ControlTargetEvent* event); // ControlPressDoneEvent
+    virtual bool onMouseMove(MouseMoveEvent* event);     // MouseMoveEvent: hover
+    virtual bool onMouseDown(MouseButtonEvent* event);   // MouseLeftDownEvent
+    virtual bool onMouseUp(MouseButtonEvent* event);     // MouseLeftUpEvent
+    virtual bool onKeyDown(KeyEvent* event);             // KeyDownEvent: arrow-key moves
+    virtual bool onKeyUp(KeyEvent* event);               // KeyUpEvent: not handled
 
     // ---- Listener part ----
 
     static const MessageMap& getEventTable();
     bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
-    // Input events do not reach the children of an invisible, unhittable or
-    // disabled control; every other event goes on as in BaseNode.
+    // As BaseNode's, but input stays away from the children while the
+    // control is hidden, unhittable or disabled.
     bool routeToChildren(u32 phase, Event* event) override;
 
     // ---- Property-access part ----
@@ -175,7 +157,7 @@ public:
     bool isHoverTrack() const { return m_hoverTrack; }
 
     s32 getPressMode() const { return m_pressMode; }
-    // Only 0 to 3 are taken; anything else leaves the mode unchanged.
+    // A value that is no PressMode leaves the mode as it is.
     void setPressMode(s32 mode);
 
     bool getWantFocus() const { return m_wantFocus; }
@@ -192,7 +174,7 @@ public:
     NameId getDefaultFocusName() const { return m_defaultFocusName; }
     void setDefaultFocusName(NameId name) { m_defaultFocusName = name; }
 
-    // The siblings that the arrow keys move the focus to from this control.
+    // Where the arrow keys go from this control: names of its siblings.
     NameId getNavLeftName() const { return m_navLeftName; }
     void setNavLeftName(NameId name) { m_navLeftName = name; }
     NameId getNavRightName() const { return m_navRightName; }
@@ -202,12 +184,11 @@ public:
     NameId getNavUpName() const { return m_navUpName; }
     void setNavUpName(NameId name) { m_navUpName = name; }
 
-    // The hidden child holding the template's copy; null until a template is
-    // applied with a template collection. Game classes add and look up
-    // their own parts in it.
+    // The hidden child with the template's copy; null before a template was
+    // applied with a collection. Game classes keep parts of their own in it.
     ControlNode* getTemplateRoot() const { return m_templateRoot; }
 
-    // The control below this one that holds the focus; null for none.
+    // The next control down the focus path; null for none.
     ControlNode* getFocusedChild() const { return m_focusedChild.get(); }
 
     // The state that stands in for a missing visual state; -1 for none.
@@ -239,7 +220,8 @@ private:
     s32 m_pressMode = PressMode::ClickOnRelease;
 };
 
-// The node as a control when it is one (isKindOf 6), else null (also for null).
+// The node as a control when it is one (isKindOf NodeTypeId::Control); null
+// otherwise, also for null.
 inline ControlNode* asControlNode(BaseNode* node)
 {
     return node && node->isKindOf(ControlNode::kNodeTypeId) ? static_cast<ControlNode*>(node) : nullptr;

@@ -12,8 +12,7 @@ namespace qe {
 
 NodeFactory::NodeFactory()
 {
-    // The framework's own classes; the standard node library registers its
-    // classes itself.
+    // The scene framework's own classes.
     registerNodeClass<BaseNode>();
     registerNodeClass<ControlNode>();
     registerNodeClass<SceneNode>();

@@ -1,22 +1,10 @@
 #pragma once
 
-// NodeFactory: turns the class names of scene files into nodes and the kind
-// names of state definitions into animators. It keeps two separate registries,
-// node classes (creators take a ContentKey) and animator kinds (creators take
-// nothing); names compare as exact UTF-16 strings, with no case folding, and
-// the first creator registered under a name stays.
-//
-// There is one factory, owned by the engine services. The engine registers
-// its own classes in the constructor; each engine class adds one line there:
-//
-//     registerNodeClass<SpriteNode>();   // the name from SpriteNode::getStaticClassName()
-//     registerAnimatorKind<KeyFrame>();  // the name from KeyFrame::getStaticClassName()
-//
-// The name is the class's own static name string, the one its getClassName
-// returns; a class without getStaticClassName passes the name instead.
-//
-// The game adds its classes the same way (or with registerClass and a creator
-// of its own). The factory handles no events.
+// Makes nodes from the class names in scene files and animators from the
+// kind names in state definitions, each from a registry of its own. Names
+// match exactly, and the first creator registered under a name stays. There
+// is one, owned by the engine services; its constructor registers the
+// engine's classes. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Map.h"
@@ -31,29 +19,29 @@ namespace qe {
 class Animator;
 class BaseNode;
 
-// Builds the class as the most-derived object with key, no parent and no scene
-// manager, holding one reference for the caller; null only when it cannot.
+// Makes a detached node of one class (no parent, no scene manager) with key;
+// the caller gets its one reference.
 using NodeCreator = BaseNode* (*)(const ContentKey& key);
 
-// Builds an animator of one kind, holding one reference for the caller.
+// Makes an animator of one kind; the caller gets its one reference.
 using AnimatorCreator = Animator* (*)();
 
 class NodeFactory : public IEventListener
 {
 public:
-    // Registers the engine's node classes, then its animator kinds.
+    // Registers the engine's classes.
     NodeFactory();
     NodeFactory(const NodeFactory&) = delete;
     NodeFactory& operator=(const NodeFactory&) = delete;
     ~NodeFactory() override;
 
-    // Enters the pair unless the name is registered already (the first
-    // creator stays) or the creator is null; true when it was entered.
+    // False, and nothing changes, for a null creator or a name that has one
+    // already.
     bool registerClass(const stringw& name, NodeCreator creator);
     bool registerAnimator(const stringw& name, AnimatorCreator creator);
 
-    // The registered creator's node for key (one reference, the caller's), or
-    // null for a name that is not registered. Not logged: callers skip it.
+    // A new node of the class registered under name (the caller owns its
+    // reference); null for an unknown name, which callers pass over unlogged.
     BaseNode* createNode(const stringw& name, const ContentKey& key) const;
 
     // The same for animator kinds.
@@ -66,7 +54,7 @@ public:
     const map<stringw, NodeCreator>& getNodeClasses() const { return m_nodeClasses; }
     const map<stringw, AnimatorCreator>& getAnimatorKinds() const { return m_animatorKinds; }
 
-    // The creator of node class T: T (key, no parent, no scene manager).
+    // NodeCreator for class T: new T (key, nullptr, nullptr).
     template <typename T>
     static BaseNode* createNodeOf(const ContentKey& key)
     {
@@ -80,7 +68,8 @@ public:
         return new T();
     }
 
-    // Registers T under name (the class's own name string) with createNodeOf<T>.
+    // Registers T under name with createNodeOf<T>. Engine classes pass their
+    // static name string, the one getClassName returns.
     template <typename T>
     bool registerNodeClass(const stringw& name)
     {

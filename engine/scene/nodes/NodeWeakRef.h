@@ -1,10 +1,9 @@
 #pragma once
 
-// NodeWeakRef: a node pointer held by another object that must not dangle.
-// The pointer slot is registered with the node it points to, which nulls it
-// when it dies. A variant keeps only nodes of one kind (isKindOf (Kind)) and
-// hands them out as T: NodeWeakRef keeps any node, ControlNode keeps its
-// focused child in a variant that accepts controls only.
+// A node pointer that turns null when the node dies: the node knows the slot
+// and clears it. TypedNodeWeakRef<T, Kind> takes only nodes that are
+// isKindOf(Kind) and hands them out as T; NodeWeakRef takes any node. It
+// holds no reference. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/scene/nodes/BaseNode.h"

@@ -1,41 +1,10 @@
 #pragma once
 
-// Reflection: every reflective class (nodes, states, animators) names its
-// properties in a static table of {name, setter, getter}; animators set and
-// read properties by name through it. The table is built once, on the first
-// call of the class's getPropertyTable, as a copy of the base class's table
-// followed by the class's own entries (a name given again is appended, and a
-// lookup finds the first):
-//
-//     // Header
-//     class SpriteNode : public BaseNode
-//     {
-//     public:
-//         const PropertyTable& getPropertyTable() const override;
-//         void setFrame(s32 frame);
-//         s32 getFrame() const;
-//     private:
-//         bool m_flipped = false;
-//     };
-//
-//     // Source
-//     const PropertyTable& SpriteNode::getPropertyTable() const
-//     {
-//         static const PropertyTable table = makePropertyTable(BaseNode::getPropertyTable(), {
-//             propertyEntry<&SpriteNode::getFrame, &SpriteNode::setFrame>("Frame"),
-//             fieldPropertyEntry<&SpriteNode::m_flipped>("Flipped"),
-//         });
-//         return table;
-//     }
-//
-// The qualified call BaseNode::getPropertyTable() gives the base's table
-// without virtual dispatch. Setters receive the value by counted reference and
-// never keep it; a value that is missing or of another type than the
-// property's gives the property's zero value, except for names (NameId), which
-// take the text of any value.
-//
-// IPropertyAccess is the other view: the persistent values a node writes into
-// and reads from a property set (a scene file's "Properties" element).
+// Properties by name. Each reflective class (nodes, states, animators) lists
+// its properties in a static table of {name, setter, getter}, through which
+// animators read and set them. IPropertyAccess is the other view: the values
+// an object saves to and loads from a property set. Tables are built on first
+// use and never change; main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -55,9 +24,11 @@ namespace qe {
 class Properties;
 class ReflectiveObject;
 
-// Applies value to the object.
+// Applies value to the object without keeping it. A missing value or one of
+// another type applies the property's zero value; a name (NameId) takes the
+// text of the value, whatever its type.
 using PropertySetter = void (*)(ReflectiveObject* object, const PropertyDataRef& value);
-// Makes a new value of the property's type holding the object's current value.
+// Puts a new value with the property's current setting in out.
 using PropertyGetter = void (*)(PropertyDataRef& out, const ReflectiveObject* object);
 
 struct PropertyTableEntry
@@ -69,7 +40,14 @@ struct PropertyTableEntry
 
 using PropertyTable = array<PropertyTableEntry>;
 
-// A copy of base followed by entries, in order.
+// A copy of base followed by entries, in order; a name base has already gets
+// a second entry, which lookups never reach. A class builds its table once,
+// from its base's (called qualified, so without virtual dispatch):
+//
+//     static const PropertyTable table = makePropertyTable(BaseNode::getPropertyTable(), {
+//         propertyEntry<&SpriteNode::getFrame, &SpriteNode::setFrame>("Frame"),
+//         fieldPropertyEntry<&SpriteNode::m_flipped>("Flipped"),
+//     });
 PropertyTable makePropertyTable(const PropertyTable& base, std::initializer_list<PropertyTableEntry> entries);
 
 // Index of the first entry named exactly name; -1 when there is none.
@@ -100,7 +78,7 @@ class IPropertyAccess
 public:
     virtual ~IPropertyAccess();
 
-    // Puts the values that differ from their defaults into set.
+    // Adds to set each persistent value that is not at its default.
     virtual void writeProperties(Properties& set) const;
 
     // Takes the values that set holds; absent ones leave their field unchanged.

@@ -1,9 +1,8 @@
 #pragma once
 
-// One entry of a render queue, and the clip rectangle of nodes that draw their
-// children clipped. A render pass appends the items of the nodes that draw
-// something, sorts them (array::sort, a heap sort) by ascending depth and then
-// by key, and calls each item node's render.
+// The entries of a render queue and the scissor rectangle of clipping nodes.
+// A pass collects an item for each node that draws, sorts them back to front
+// (array::sort), then has each item's node draw itself.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -17,8 +16,8 @@ class BaseNode;
 struct RenderItem
 {
     BaseNode* node = nullptr; // not counted
-    u32 key = 0;              // the texture the node draws with as a number; 0 for none
-    f32 depth = 0.0f;         // the z translation of the node's absolute transform
+    u32 key = 0;              // texture id, so equal depths group by texture; 0 without one
+    f32 depth = 0.0f;         // the node's absolute depth
 
     // Ascending depth, then ascending key; equal items have no defined order.
     bool operator<(const RenderItem& other) const

@@ -1,13 +1,10 @@
 #pragma once
 
-// SceneNode: the root of a screen. Every screen the scene manager shows is a
-// SceneNode, and every game screen derives from it. It is a control that
-// also carries what the scene manager keeps per screen (its scheduler and
-// the scene it was shown over), passes the completion of its children's
-// states on to the scene manager (which waits for navigation states to end)
-// and offers the screen's code short requests: show another scene over this
-// one, load a scene file and show it, close scenes back down the stack, open
-// a message box. Without a scene manager every request is refused.
+// A screen's root node and the base of the game's screens: a control that
+// also keeps what its scene manager tracks per scene, passes its children's
+// finished states up to the manager, and turns a screen's navigation calls
+// into requests to the manager. Without a manager every request fails.
+// Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -33,9 +30,10 @@ public:
 
     // ---- Class identity ----
 
-    // ControlNode's table: a scene has no property of its own.
+    // ControlNode's table unchanged.
     const PropertyTable& getPropertyTable() const override;
-    // The clone has no scheduler and no previous scene.
+    // The copy starts without scheduler or previous scene: those are the
+    // manager's to set.
     BaseNode* clone(BaseNode* parent, SceneManager* sceneManager) override
     {
         return cloneAs<SceneNode>(parent, sceneManager);
@@ -48,7 +46,7 @@ public:
 
     // ControlNode's handling; what it leaves unhandled bubbles to the parent
     // (the scene manager, which completes navigations with it).
-    bool onChildrenStateFinished(ChildrenStateFinishedEvent* event) override; // 84
+    bool onChildrenStateFinished(ChildrenStateFinishedEvent* event) override;
 
     // ---- Requests to the scene manager ----
 
@@ -72,9 +70,9 @@ public:
     // False without a scene manager.
     bool closeScenes(u32 count, NameId fromState = NameId(), NameId toState = NameId());
 
-    // Opens a message box built from the named template over this scene;
-    // null without a scene manager or when the manager refuses. The box is
-    // held by its parent: the caller gets no reference.
+    // Asks the manager for a box made from the named template over this
+    // scene; null without a manager or on refusal. Its parent keeps it; the
+    // caller takes no reference.
     MessageBoxNode* showMessageBox(NameId templateName, const array<stringw>& buttonTexts, const stringw& title,
                                    const stringw& body);
 
@@ -82,10 +80,10 @@ public:
     // the direct children.
     void stopStateOnChildren(NameId name);
 
-    // ---- What the scene manager keeps per scene ----
+    // ---- Kept for the scene manager ----
 
-    // The scene this one was shown over; null for a scene that replaced
-    // everything (or when that scene is gone).
+    // The scene under this one, which closing returns to; null when this one
+    // replaced all others or that scene has died.
     SceneNode* getPreviousScene() const { return m_previousScene.get(); }
     void setPreviousScene(SceneNode* scene) { m_previousScene.reset(scene); }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-// TemplateCollectionNode as the controls see it: the root of a template
-// collection, whose direct children are the templates, found by their node
-// name. A control copies its look from one of them into its template root
-// (ControlNode::applyTemplate). This header declares only what the node
-// classes rely on; the collection itself implements these operations.
+// A loaded set of templates: its direct children, looked up by node name.
+// Controls copy one into their template root (ControlNode::applyTemplate),
+// and message boxes are built from them. Main thread only.
 
 #include "engine/core/text/NameId.h"
 #include "engine/scene/nodes/BaseNode.h"
@@ -24,11 +22,11 @@ public:
     // The template of that name; null when there is none. No reference is added.
     virtual BaseNode* findTemplate(NameId name) const = 0;
 
-    // Empties target (its children and states, all stopped first) and, when
-    // the template exists, fills it with copies of the template's children
-    // and states and gives it the template's Bounds. A name of -1 leaves
-    // target empty and answers true; a name not in the collection leaves it
-    // empty and answers false; so does a null target.
+    // Makes target a copy of the named template: stops and drops target's
+    // children and states, then clones the template's into it and gives it
+    // the template's Bounds. The empty name leaves target empty and answers
+    // true; an unknown name leaves it empty too but answers false, as does a
+    // null target.
     virtual bool instantiateTemplate(NameId name, BaseNode* target) = 0;
 };
 
