@@ -13,9 +13,10 @@
 
 namespace qe::test {
 
-// A state without animators: start reports 76 and, when started with a
-// scheduler and endsAtOnce is set, 77 at once; stop reports 77 {stopped}
-// while running; finish() reports the end as running animators would.
+// A state without animators: start reports StateStartedEvent and, started
+// with a scheduler and endsAtOnce set, StateAnimatorsDoneEvent at once; stop
+// reports StateAnimatorsDoneEvent {stopped} while running; finish() ends a
+// run the way animators would.
 class FakeState : public State
 {
 public:

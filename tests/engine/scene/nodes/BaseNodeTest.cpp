@@ -41,8 +41,8 @@ TEST(BaseNode, StartsWithItsDefaults)
     EXPECT_TRUE(node->getClassName() == "BaseNode");
     EXPECT_EQ(&node->getTypeName(), &BaseNode::getStaticClassName());
     EXPECT_EQ(node->getNodeTypeId(), 0u);
-    EXPECT_TRUE(node->isKindOf(0));
-    EXPECT_FALSE(node->isKindOf(6));
+    EXPECT_TRUE(node->isKindOf(NodeTypeId::Base));
+    EXPECT_FALSE(node->isKindOf(NodeTypeId::Control));
     EXPECT_TRUE(node->getAbsoluteTransform().isIdentity());
     EXPECT_TRUE(node->getPosition() == vector3d(0, 0, 0));
     EXPECT_TRUE(node->getScale() == vector3d(1, 1, 1));
@@ -313,7 +313,7 @@ TEST(BaseNode, AddingAnAncestorIsRefused)
 
 TEST(BaseNode, MovingANodeUnderItselfLeavesItWhereItIs)
 {
-    // The parent holds the only reference to the moved node.
+    // Only the parent holds the moved node now.
     RefPtr<BaseNode> root = makeRoot("root");
     BaseNode* child = makeChild(root.get(), "child");
     BaseNode* grandchild = makeChild(child, "grandchild");
@@ -490,7 +490,7 @@ TEST(BaseNode, FindNodeAtAsksTheParentBeforeItsChildren)
     parent->setCanBeHit(false);
     EXPECT_EQ(root->findNodeAt(vector2d(10, 10)), sibling);
 
-    // An invisible node hides its whole subtree.
+    // Hiding a node keeps the search out of its children too.
     parent->setCanBeHit(true);
     parent->setVisible(false);
     EXPECT_EQ(root->findNodeAt(vector2d(10, 10)), sibling);

@@ -173,11 +173,11 @@ TEST(ControlNode, IdentityMaskAndFactory)
     EXPECT_EQ(control->getClassName(), stringw(u"ControlNode"));
     EXPECT_EQ(control->getTypeName(), stringw(u"ControlNode"));
     EXPECT_EQ(control->getNodeTypeId(), 6u);
-    EXPECT_TRUE(control->isKindOf(6));
-    EXPECT_TRUE(control->isKindOf(0));
-    EXPECT_FALSE(control->isKindOf(7));
+    EXPECT_TRUE(control->isKindOf(NodeTypeId::Control));
+    EXPECT_TRUE(control->isKindOf(NodeTypeId::Base));
+    EXPECT_FALSE(control->isKindOf(NodeTypeId::Scene));
     EXPECT_EQ(control->getCategoryMask(), 0x10ABu);
-    EXPECT_EQ(control->getPressMode(), 0);
+    EXPECT_EQ(control->getPressMode(), PressMode::ClickOnRelease);
     EXPECT_TRUE(control->isEnabled());
     EXPECT_TRUE(control->getWantFocus());
     EXPECT_TRUE(control->isHoverTrack());
@@ -233,7 +233,7 @@ TEST(ControlEvents, IdsKindsAndLayouts)
         EXPECT_EQ(c.event->getCategoryMask(), EventCategory::Node);
         EXPECT_TRUE(c.event->isKindOf(c.id));
         EXPECT_TRUE(c.event->isKindOf(EventKind::Node));
-        EXPECT_TRUE(c.event->isKindOf(0));
+        EXPECT_TRUE(c.event->isKindOf(EventKind::Any));
         EXPECT_FALSE(c.event->isKindOf(EventKind::Input));
         for (u32 other = 52; other <= 67; ++other) {
             if (other != c.id && other != c.kind) {
@@ -308,20 +308,21 @@ TEST(ControlNode, PropertyTableSetters)
 {
     RefPtr<ControlNode> control = makeRef<ControlNode>(ContentKey(), nullptr, nullptr);
 
-    // PressMode: 0 to 3 taken, other numbers refused, another type gives 0.
+    // PressMode: the numbers of the modes are taken, others refused; another
+    // type gives ClickOnRelease.
     EXPECT_TRUE(control->setProperty(string("PressMode"), makeIntProperty(2)));
-    EXPECT_EQ(control->getPressMode(), 2);
+    EXPECT_EQ(control->getPressMode(), PressMode::ReleaseOnly);
     control->setProperty(string("PressMode"), makeIntProperty(7));
-    EXPECT_EQ(control->getPressMode(), 2);
+    EXPECT_EQ(control->getPressMode(), PressMode::ReleaseOnly);
     control->setProperty(string("PressMode"), makeIntProperty(-1));
-    EXPECT_EQ(control->getPressMode(), 2);
+    EXPECT_EQ(control->getPressMode(), PressMode::ReleaseOnly);
     control->setProperty(string("PressMode"), makeBoolProperty(true));
-    EXPECT_EQ(control->getPressMode(), 0);
+    EXPECT_EQ(control->getPressMode(), PressMode::ClickOnRelease);
     control->setPressMode(PressMode::ClickOnPressAndRelease);
     control->setProperty(string("PressMode"), PropertyDataRef());
-    EXPECT_EQ(control->getPressMode(), 0);
+    EXPECT_EQ(control->getPressMode(), PressMode::ClickOnRelease);
 
-    // Names take the text of any value.
+    // Name properties accept whatever text a value has.
     control->setProperty(string("DefaultFocusObject"), makeStringProperty(string("ok")));
     EXPECT_EQ(control->getDefaultFocusName(), NameId("ok"));
     control->setProperty(string("NavRightObjectName"), makeIntProperty(5));
@@ -407,7 +408,7 @@ TEST(ControlNode, WritesOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ(copy->getNavUpName(), NameId("u"));
     EXPECT_EQ(copy->getTemplateName(), NameId("Look"));
     EXPECT_FALSE(copy->isEnabled());
-    EXPECT_EQ(copy->getPressMode(), 3);
+    EXPECT_EQ(copy->getPressMode(), PressMode::ClickOnPressAndRelease);
     EXPECT_FALSE(copy->getWantFocus());
     EXPECT_TRUE(copy->isFocusOnHover());
     EXPECT_FALSE(copy->isHoverTrack());
@@ -423,7 +424,7 @@ TEST(ControlNode, ReadingEdgeCases)
         // The property-table key is not the scene-file key.
         set.setString(string("DefaultFocusObject"), string("wrongKey"));
         control->readProperties(set);
-        EXPECT_EQ(control->getPressMode(), 2);
+        EXPECT_EQ(control->getPressMode(), PressMode::ReleaseOnly);
         EXPECT_TRUE(control->getDefaultFocusName().isEmpty());
     }
     {
@@ -432,7 +433,7 @@ TEST(ControlNode, ReadingEdgeCases)
         set.setInt(string("Enabled"), 1);
         set.setInt(string("NavLeftObjectName"), 12);
         control->readProperties(set);
-        EXPECT_EQ(control->getPressMode(), 0);
+        EXPECT_EQ(control->getPressMode(), PressMode::ClickOnRelease);
         EXPECT_FALSE(control->isEnabled());
         EXPECT_EQ(control->getNavLeftName(), NameId("12"));
     }
@@ -486,7 +487,7 @@ TEST_P(PressModes, PressReleaseAndTheFinishedPressState)
     EXPECT_EQ(s.takePosted(button), c.upPosts);
     EXPECT_TRUE(button->isClickPending());
     EXPECT_TRUE(button->isFocused());
-    // "Press" plays on the children; 67 waits for it.
+    // "Press" plays on the children; the activation waits for it.
     EXPECT_EQ(press->startCount, 1);
     EXPECT_EQ(face->getCurrentState(), press);
     EXPECT_EQ(button->isPressed(), c.mode == 3);
@@ -515,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(ControlNode, PressModes,
                              PressCase{0, {53, 61}, true, {65}, false},
                              // press, focus and click at once; the release does nothing
                              PressCase{1, {53, 61, 65}, true, {}, false},
-                             // the press is handled but changes nothing; the release does it all
+                             // the press is swallowed; the release does it all
                              PressCase{2, {}, true, {53, 61, 65}, true},
                              // both click; the second click is refused while the first is pending
                              PressCase{3, {53, 61, 65}, true, {53}, true}),
@@ -597,7 +598,7 @@ TEST(ControlNode, ClickPostsClickedAtOnceAndActivatedAfterPress)
     s.takePosted(button);
 
     EXPECT_TRUE(button->click());
-    // The pressed flag is cleared quietly: no 55.
+    // The pressed flag is cleared quietly: no ControlReleasedEvent.
     EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(s.takePosted(button), (Ids{65}));
     EXPECT_EQ(face->getCurrentState(), press);
@@ -624,7 +625,7 @@ TEST(ControlNode, ChildlessControlCompletesAClickAtOnce)
 
 TEST(ControlNode, PressDoneNotHandledByTheControlBubbles)
 {
-    // A subclass that leaves 66 to its parent.
+    // A subclass that leaves ControlPressDoneEvent to its parent.
     class Passing : public ControlNode
     {
     public:
@@ -807,8 +808,8 @@ TEST(ControlNode, FocusGoesToTheDefaultChildOrTheLastControl)
     EXPECT_FALSE(second->isFocused());
     EXPECT_EQ(panel->getFocusedChild(), first);
 
-    // Without a default the children are offered it from the last: the plain
-    // node passes, second takes it.
+    // Without a default the last child is asked first: the plain node
+    // passes, second takes it.
     RefPtr<ControlNode> box = makeRef<ControlNode>(ContentKey(), nullptr, nullptr);
     ControlNode* a = makeControl(box.get(), "a");
     ControlNode* b = makeControl(box.get(), "b");
@@ -1043,8 +1044,8 @@ TEST(ControlNode, TemplateRootCountsAsOneChild)
     EXPECT_TRUE(button->isClickPending());
     b->finish();
     EXPECT_FALSE(button->isClickPending());
-    // The template root (it has no name) reports its children's 84, which
-    // counts as its own 80.
+    // The template root (it has no name) reports that its children are done,
+    // which the button counts as the root's own NodeStateFinishedEvent.
     EXPECT_EQ(pressLines(), (Lines{"82 button Press", "80 a Press", "84  Press", "80  Press", "80 b Press", "84 button Press"}));
     EXPECT_EQ(s.takePosted(button), (Ids{65, 67}));
 }
@@ -1129,7 +1130,7 @@ TEST(ControlNode, ApplyTemplateBuildsAHiddenRoot)
     EXPECT_EQ(queue[0].node, root->getChildren()[0]);
     EXPECT_EQ(queue[1].node, face);
 
-    // A clipped control adds itself when it has a template root (or children).
+    // A clipping control with a template root (or children) is one item.
     button->removeChild(face);
     button->setChildrenClipped(true);
     queue.clear();
@@ -1228,7 +1229,7 @@ TEST(ControlNode, CloneCopiesSettingsAndTemplateRootButNotInteraction)
     ControlNode* copy = asControlNode(cloned.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getClassName(), stringw(u"ControlNode"));
-    EXPECT_EQ(copy->getPressMode(), 2);
+    EXPECT_EQ(copy->getPressMode(), PressMode::ReleaseOnly);
     EXPECT_FALSE(copy->getWantFocus());
     EXPECT_TRUE(copy->isFocusOnHover());
     EXPECT_FALSE(copy->isHoverTrack());

@@ -96,7 +96,7 @@ TEST(NodeFactory, EveryRegisteredClassCreatesANodeThatAnswersItsName)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getClassName(), name);
         EXPECT_TRUE(node->isKindOf(node->getNodeTypeId()));
-        EXPECT_TRUE(node->isKindOf(0));
+        EXPECT_TRUE(node->isKindOf(NodeTypeId::Base));
         EXPECT_EQ(node->getParent(), nullptr);
         EXPECT_EQ(node->getSceneManager(), nullptr);
         EXPECT_EQ(node->getContentKey(), key);

@@ -73,7 +73,7 @@ TEST(NodeEvents, NodeEventsAreOfKindNode)
         EXPECT_EQ(c.event->getCategoryMask(), EventCategory::Node);
         EXPECT_TRUE(c.event->isKindOf(c.id));
         EXPECT_TRUE(c.event->isKindOf(EventKind::Node));
-        EXPECT_TRUE(c.event->isKindOf(0));
+        EXPECT_TRUE(c.event->isKindOf(EventKind::Any));
         EXPECT_FALSE(c.event->isKindOf(EventKind::Input));
         EXPECT_FALSE(c.event->isKindOf(80 + (c.id == 80 ? 2 : 0)));
         EXPECT_TRUE(c.event->getClassName() == "#thisClassName");
@@ -112,7 +112,8 @@ TEST(NodeRouting, UnmappedEventsReachOnlyTheListeners)
     node->removePostListener(&post);
 }
 
-// Changes the reaction to event 77 by overriding, not by a map of its own.
+// Reacts its own way to StateAnimatorsDoneEvent by overriding the handler,
+// with no event table of its own.
 class CountingFinishNode : public BaseNode
 {
 public:

@@ -33,7 +33,7 @@ struct Family
         node->addPreListener(&nodeSeen);
     }
 
-    // Attach the tree to a scene with a scheduler, so that states run.
+    // States only run in a scene that has a scheduler.
     void attach()
     {
         manager.sceneScheduler = &scheduler;
@@ -110,7 +110,7 @@ TEST(NodeStates, FallbackChainStartsAStandInUnderTheAskedName)
     EXPECT_EQ(f.node->getCurrentState(), normal);
     EXPECT_EQ(normal->startedName, NameId("FocusDisable"));
 
-    // A name without fallback is reported under the name that was asked for.
+    // A name without fallback is reported under the asked-for name.
     f.node->setState(NameId("Pressed"), &fallbackForTest, NameId());
     EXPECT_EQ(f.parentSeen.lines, (Lines{"78 node Pressed", "80 node Pressed"}));
 }
@@ -133,7 +133,7 @@ TEST(NodeStates, ChildrenFinishedFollowsTheLastChildsReport)
     f.node->setStateOnChildren(NameId("Show"), nullptr, 1);
     EXPECT_EQ(f.nodeSeen.lines, (Lines{"82 node Show", "78 c1 Show", "80 c1 Show", "78 c2 Show", "80 c2 Show",
                                        "78 c3 Show", "80 c3 Show", "84 node Show"}));
-    // 84 went unhandled, so the parent heard of it.
+    // ChildrenStateFinishedEvent went unhandled, so the parent heard of it.
     EXPECT_EQ(f.parentSeen.lines, (Lines{"84 node Show"}));
 }
 

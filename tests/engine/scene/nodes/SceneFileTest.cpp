@@ -500,7 +500,7 @@ TEST_F(SceneFileTest, AFileChildIsThatFilesTreeLoadedRelativeToTheReadingFile)
     ASSERT_EQ(loader.calls.size(), 2u);
     EXPECT_EQ(loader.calls[1].resolved, "levels/one/parts/Part.qscn");
     EXPECT_TRUE(loader.calls[1].relative);
-    // The parent holds the only reference to the included tree.
+    // Only the parent holds the included tree now.
     EXPECT_EQ(root->getChildren()[0]->getReferenceCount(), 1);
 
     // Saved, the included tree is written inline.
@@ -678,7 +678,7 @@ TEST_F(SceneFileTest, UsesPreloadsEachAtlasCollectionAndReleasesIt)
                                        "</SceneNode>");
     const RefPtr<BaseNode> root = load("scenes/Menu.qscn");
     ASSERT_TRUE(root);
-    // Everything else inside "Uses" is skipped; an empty "Uses" holds nothing.
+    // Other elements in "Uses" are passed over; an empty one loads nothing.
     EXPECT_EQ(shape(root.get()), "BaseNode:none(TestMarkedNode:none)");
     ASSERT_EQ(loader.calls.size(), 3u);
     for (u32 i = 1; i < 3; ++i) {

@@ -111,9 +111,9 @@ TEST(SceneNode, Identity)
     EXPECT_EQ(scene->getClassName(), stringw(u"SceneNode"));
     EXPECT_EQ(scene->getTypeName(), stringw(u"SceneNode"));
     EXPECT_EQ(scene->getNodeTypeId(), 7u);
-    for (u32 id : {7u, 6u, 0u})
+    for (u32 id : {NodeTypeId::Scene, NodeTypeId::Control, NodeTypeId::Base})
         EXPECT_TRUE(scene->isKindOf(id)) << id;
-    EXPECT_FALSE(scene->isKindOf(8));
+    EXPECT_FALSE(scene->isKindOf(NodeTypeId::MessageBox));
     EXPECT_EQ(scene->getCategoryMask(), ControlNode::kCategoryMask);
     EXPECT_EQ(scene->getOwnSceneScheduler(), nullptr);
     EXPECT_EQ(scene->getPreviousScene(), nullptr);
@@ -241,7 +241,7 @@ TEST(SceneNode, UnhandledChildrenStateFinishedBubblesToTheManager)
     nav->finish();
     EXPECT_EQ(managerSeen.lines, (Lines{"84 scene NavFrom"}));
 
-    // A plain control keeps its 84 to itself.
+    // A plain control does not pass ChildrenStateFinishedEvent on.
     managerSeen.lines.clear();
     auto* control = new ControlNode(ContentKey(), &s.manager, nullptr);
     control->release();
@@ -320,7 +320,7 @@ TEST_F(SceneFiles, GotoSceneFileRefusals)
 {
     Shown s(ContentKey(fakeContentManager(), stringw(u"scene")));
 
-    // A file whose root is a plain control is dropped and nothing is shown.
+    // A plain control at a file's root is let go; no request is made.
     EXPECT_EQ(s.scene->gotoSceneFile(stringw(u"control.qscn"), false), nullptr);
     EXPECT_EQ(loader.loads, 1);
     EXPECT_FALSE(loader.watch);

@@ -92,7 +92,7 @@ TEST(Properties, TypedSettersAndGetters)
     EXPECT_EQ(set->getColorf(string("cf")), colorf(0.5f, 0, 0, 1));
     EXPECT_EQ(set->getRect(string("r")), rect(1, 2, 3, 4));
 
-    // A typed setter replaces a value of any type, in place.
+    // Typed setters overwrite whatever type was there, in the same entry.
     set->setInt(string("f"), 3);
     EXPECT_EQ(set->getCount(), 11u);
     EXPECT_EQ(set->indexOf(string("f")), 2);
@@ -191,7 +191,7 @@ TEST(Properties, MergeAddsOnlyAbsentNamesAndSharesValues)
     EXPECT_TRUE(set->getNameAt(2) == "c");
     EXPECT_EQ(set->get(string("b")).get(), other->get(string("b")).get());
 
-    // Merging a set whose names are all present changes nothing.
+    // Nothing new in the other set: no change.
     const std::string before = written(*set);
     set->merge(*other);
     set->merge(*set);
@@ -220,7 +220,7 @@ TEST(Properties, CloneIsDeep)
     EXPECT_EQ(written(*copy), written(*set));
     // Values are copies ...
     EXPECT_NE(copy->get(string("n")).get(), set->get(string("n")).get());
-    // ... the nested set is a distinct copy ...
+    // ... the nested set is copied, not shared ...
     RefPtr<Properties> nestedCopy = copy->getProperties(string("Nested"));
     ASSERT_TRUE(nestedCopy);
     EXPECT_NE(nestedCopy.get(), nested.get());
