@@ -1,16 +1,8 @@
 #pragma once
 
-// What a node's scene-file reading needs from a part that is built on its
-// own: the loader interface of a node's content manager. It is a hook that
-// the content manager fills once at start-up; until it does, scene files
-// still load, without "File" children and preloads.
-//
-//     // The content manager, which implements IContentLoader:
-//     setContentLoaderResolver([](CContentManager* m) -> IContentLoader* { return m; });
-//
-// Also the limits that keep outside files from running the reader into the
-// ground: "File" children that name a file already being read (directly or
-// in a cycle) are skipped, and so is anything nested too deeply.
+// How scene-file reading reaches a node's content manager, which sits in a
+// layer above, and the limits that keep a hostile file from running the
+// reader into the ground. Main thread only.
 
 #include "engine/core/base/Types.h"
 
@@ -25,7 +17,9 @@ class IContentLoader;
 // The loader interface of a content manager; null when it has none.
 using ContentLoaderResolver = IContentLoader* (*)(CContentManager* manager);
 
-// Installs resolver (null: none) and returns the one it replaces.
+// Installs resolver (null: none) and returns the one it replaces. The owner
+// of the content managers installs one at start-up; without it nodes have no
+// loader, and files load without their "File" children and "Uses" preloads.
 ContentLoaderResolver setContentLoaderResolver(ContentLoaderResolver resolver);
 
 // The loader of the key's content manager: null without a manager or
@@ -40,8 +34,8 @@ constexpr u32 kMaxNestedSceneFiles = 32;
 
 // "SceneNode" elements being read inside one another at most, counted
 // across "File" children; a deeper one is skipped with its content (and
-// logged). An element written as one empty tag reads on into its siblings,
-// so a run of those nests too.
+// logged). Children written as empty tags read on into their siblings, so a
+// run of them nests as well.
 constexpr u32 kMaxNestedSceneNodes = 256;
 
 } // namespace qe

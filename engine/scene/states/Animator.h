@@ -1,15 +1,11 @@
 #pragma once
 
-// Animator: the base of what states are made of. An animator acts on one
-// target node (its state's node) and can put the target into its state at a
-// point in time (apply). Animators that change things over time run as
-// scheduled tasks on the scheduler of the target's scene and tell their state
-// when they end or loop (notifyFinished). Kinds are created by name through
-// the node factory and read and write their own XML element.
-//
-// Ownership: the state holds one reference to each of its animators, and the
-// scheduler one while the animator is attached. The state and target
-// pointers are not counted; the state clears them before it lets go.
+// The base of the parts a state is made of. An animator works on its
+// state's node, its target; the kinds that play over time run as scheduled
+// tasks on the scene's scheduler and report their end, or first loop, to the
+// state. The state holds a reference to each of its animators, the scheduler
+// one while it runs; the state and target pointers are not counted, and the
+// state clears them before it lets go. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/events/EventListener.h"
@@ -58,8 +54,8 @@ public:
     // Stores the target; kinds bind their properties to it here.
     virtual void setTarget(BaseNode* node);
 
-    // Puts the target into the animator's state at time (ms). With
-    // applyValues false the animator seeks without touching the target.
+    // Shows on the target what the animator holds at time (ms); with
+    // applyValues false it only seeks.
     virtual void apply(f32 time, bool applyValues) = 0;
 
     // Where the animation stands and how long it lasts, in ms.
@@ -79,7 +75,7 @@ public:
     virtual void loadFromXml(XmlReader* reader, CContentManager* contentManager, const stringw& elementName) = 0;
     virtual void saveToXml(XmlWriter* writer, CContentManager* contentManager, const stringw& elementName) = 0;
 
-    // A copy holding one reference, for the caller, with no target and no state.
+    // A copy with no target and no state; the caller gets its one reference.
     virtual Animator* clone(BaseNode* node, SceneManager* sceneManager) = 0;
 
     // The base's task runs once and is dropped, without a report.

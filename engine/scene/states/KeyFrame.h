@@ -1,22 +1,10 @@
 #pragma once
 
-// KeyFrame: moves a set of the target's properties through a list of key
-// frames. Each frame holds one value per entry of the property set, the time
-// since the previous frame, an optional jump back (to loop) and the easing of
-// the segment that ends at it. The animator interpolates between frames on
-// its scheduler, scaled by TimeSpeed, and can start shifted by TimeShift or,
-// with a negative TimeShift, at a random point. A dummy's frames carry only
-// times: it changes nothing and just reports its end.
-//
-// Built in code:
-//
-//     auto set = makeRef<Properties>();
-//     set->setVector3d("Position", from);
-//     auto move = makeRef<KeyFrame>();
-//     move->setProperties(set.get());
-//     move->addFrame({{makeVector3dProperty(from)}, 0, -1, 0});
-//     move->addFrame({{makeVector3dProperty(to)}, duration, -1, 0});
-//     state->addAnimator(move.get());
+// Animates some of the target's properties from key frame to key frame,
+// easing between them as it runs. Frames can jump back to loop; TimeSpeed
+// scales the playback and TimeShift moves its start (negative: a random
+// point). A dummy's frames hold only times: it changes nothing and reports
+// its end.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -32,7 +20,8 @@ struct KeyFrameEntry
     static constexpr s32 kNoEasing = -1;
     static constexpr s32 kNoJump = -1;
 
-    // One value per entry of the property set, in its order; empty for a dummy.
+    // The frame's value for each entry of the set, in the set's order; none
+    // for a dummy.
     array<PropertyDataRef> values;
     // Milliseconds since the previous frame; the first frame's is not played.
     u32 t = 0;
@@ -83,7 +72,11 @@ public:
     void setProperties(Properties* set);
     Properties* getProperties() const { return m_properties.get(); }
 
-    // Appends a copy of entry; the values are shared, not cloned.
+    // Appends a copy of entry, sharing its values. A move of the set's one
+    // "Position" entry, say:
+    //
+    //     move->addFrame({{makeVector3dProperty(from)}, 0, KeyFrameEntry::kNoJump, 0});
+    //     move->addFrame({{makeVector3dProperty(to)}, duration, KeyFrameEntry::kNoJump, 0});
     void addFrame(const KeyFrameEntry& entry);
     const array<KeyFrameEntry>& getFrames() const { return m_frames; }
 

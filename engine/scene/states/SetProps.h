@@ -1,9 +1,9 @@
 #pragma once
 
-// SetProps: gives the state's node a stored set of property values whenever
-// the state applies it (as a start animator when the state starts, as an end
-// animator when it ends). It does nothing over time: started as a main
-// animator its task runs once and ends without a report.
+// Sets a stored list of property values on the state's node each time the
+// state applies it: as a start animator when the state starts, as an end
+// animator when it ends. Nothing happens over time: used as a main animator
+// it runs one tick and quits without a report.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"

@@ -1,11 +1,10 @@
 #pragma once
 
-// SetStates: switches the state's node's children, or named descendants,
-// into given states whenever the state applies it (as a start or an end
-// animator). Set on the children as a whole, the node later hears that they
-// all finished (ChildrenStateFinishedEvent); set on named descendants, it
-// does not. Started as a main animator its task runs once and ends without a
-// report.
+// Puts the node's children, or descendants picked by name, into given states
+// each time the state applies it (as a start or an end animator). Given to
+// the children as a whole, the node later hears that they all finished
+// (ChildrenStateFinishedEvent); given by name, it does not. Used as a main
+// animator it runs one tick and quits without a report.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"

@@ -1,18 +1,12 @@
 #pragma once
 
-// State: a named bundle of animators that act on one node, the state's owner.
-// Starting a state applies its start animators and its main animators at time
-// 0 and runs the main animators on the scene's scheduler; stopping it, or the
-// end of its main animators, applies its end animators. The state reports
-// StateStartedEvent (76) and StateAnimatorsDoneEvent (77) straight to its node,
-// and passes the animators' AnimatorFinishedEvent (75) on to it.
-//
-// Ownership: the node holds one reference to each of its states; the state
-// holds one reference to each of its animators and is their owner. The node
-// pointer is not counted. Main thread only.
-//
-// start, stop, setNode, clone and the XML operations are virtual so that a
-// test can stand in for a state.
+// A named look or behaviour of one node, its owner, made of animators: start
+// animators set once when it starts, main animators that play on the scene's
+// scheduler, end animators set once when it ends. It tells its node when it
+// starts and when it is done. The node holds a reference to each state and a
+// state one to each of its animators; the node pointer is not counted. Main
+// thread only. start, stop, setNode, clone and the XML operations are
+// virtual so that tests can put a stand-in in a state's place.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"
@@ -51,7 +45,7 @@ public:
     NameId getName() const { return m_name; }
     void setName(NameId name) { m_name = name; }
 
-    // The state the node goes to when this one ends by itself; -1 for none.
+    // The node's next state once this one ends by itself; -1 for none.
     NameId getNextState() const { return m_nextState; }
     void setNextState(NameId name) { m_nextState = name; }
 
@@ -69,16 +63,16 @@ public:
     const AnimatorList& getStartAnimators() const { return m_startAnimators; }
     const AnimatorList& getEndAnimators() const { return m_endAnimators; }
 
-    // Reports 76 under name (-1: the state's own name), applies the start
-    // animators and the main animators at time 0, then starts the main
-    // animators on scheduler. A state without main animators reports 77 at
-    // once. Without a scheduler only the start pose is applied, and the end
-    // is never reported.
+    // Reports StateStartedEvent under name (-1: the state's own name),
+    // applies the start animators and the main animators at time 0, then
+    // starts the main animators on scheduler. A state without main animators
+    // reports StateAnimatorsDoneEvent at once. Without a scheduler only the
+    // start pose is applied, and the end is never reported.
     virtual void start(Scheduler* scheduler, NameId name = NameId());
 
     // Stops the main animators (at their last frame with jumpToEnd), applies
     // the end animators once per run and, while main animators were still
-    // running, reports 77 with stopped set.
+    // running, reports StateAnimatorsDoneEvent with stopped set.
     virtual void stop(bool jumpToEnd);
 
     // Puts every main animator at time (ms); with apply false the values are
@@ -113,15 +107,15 @@ public:
 
     static const MessageMap& getEventTable();
     bool onEvent(Event* event) override { return handleByEventTable(getEventTable(), event); }
-    // The node's dispatch when the node is set and its mask shares a bit with
-    // the event's; else false. The state has no children to route to.
+    // Hands the event to the node's dispatch when the node accepts its
+    // category; false otherwise. A state routes nothing to children.
     bool routeToParent(u32 phase, Event* event) override;
 
-    // Event 74: passed to the node.
+    // NodeEventId::Event74: passed to the node.
     virtual bool onEvent74(Event* event);
-    // Event 75: passed to the node, then counted; the last main animator's
-    // end reports 77 (and, unless it only looped, applies the end animators).
-    // Not handled.
+    // Passed to the node, then counted: once every main animator has
+    // reported, the state reports StateAnimatorsDoneEvent (and applies the end
+    // animators when that last report was no loop). Not handled.
     virtual bool onAnimatorFinished(AnimatorFinishedEvent* event);
 
 protected:

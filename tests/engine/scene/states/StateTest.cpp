@@ -187,7 +187,7 @@ TEST(State, PassesEvents74And75ToItsNodeAndHandlesNothing)
     EXPECT_FALSE(state->onEvent(event75.get()));
     EXPECT_EQ(stage.nodeSeen.lines, (Lines{"74", "75 ended"}));
 
-    // The node's answer is the state's for 74.
+    // The node's answer is the state's for NodeEventId::Event74.
     stage.nodeSeen.handles = true;
     EXPECT_TRUE(state->onEvent(event74.get()));
     EXPECT_FALSE(state->onEvent(event75.get()));
