@@ -2,10 +2,11 @@
 // work: a short tone and a small video frame are encoded and decoded again
 // through the calls the engine's decoders use.
 
+#include "tests/support/VorbisEncoder.h"
+
 #include <ogg/ogg.h>
 #include <theora/theora.h>
 #include <theora/theoraenc.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,67 +27,6 @@ constexpr int kRate = 22050;
 constexpr int kChannels = 2;
 constexpr int kFrames = kRate / 4;
 constexpr float kAmplitude = 0.5f;
-
-void appendPage(std::vector<unsigned char>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-// An Ogg Vorbis stream of a 440 Hz tone on every channel.
-std::vector<unsigned char> encodeTone()
-{
-    std::vector<unsigned char> out;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    EXPECT_EQ(vorbis_encode_init_vbr(&info, kChannels, kRate, 0.4f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0)
-        appendPage(out, page);
-
-    float** buffer = vorbis_analysis_buffer(&dsp, kFrames);
-    for (int i = 0; i < kFrames; ++i) {
-        const float sample = kAmplitude * std::sin(2.0f * 3.14159265f * 440.0f * i / kRate);
-        for (int c = 0; c < kChannels; ++c)
-            buffer[c][i] = sample;
-    }
-    vorbis_analysis_wrote(&dsp, kFrames);
-    vorbis_analysis_wrote(&dsp, 0);
-
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-            ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page) != 0)
-                appendPage(out, page);
-        }
-    }
-    while (ogg_stream_flush(&stream, &page) != 0)
-        appendPage(out, page);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
-}
 
 // vorbisfile reads through callbacks, as the engine's decoder reads its files.
 struct MemoryStream
@@ -119,7 +60,8 @@ struct MemoryStream
 
 TEST(OggLibraries, VorbisToneDecodesThroughCallbacks)
 {
-    const std::vector<unsigned char> file = encodeTone();
+    const std::string encoded = qe::test::encodeVorbis({kChannels, kRate, kFrames, kAmplitude});
+    const std::vector<unsigned char> file(encoded.begin(), encoded.end());
     MemoryStream stream{&file};
     const ov_callbacks callbacks{&MemoryStream::read, &MemoryStream::seek, nullptr, &MemoryStream::tell};
     OggVorbis_File vorbis;

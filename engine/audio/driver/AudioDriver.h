@@ -17,12 +17,13 @@ namespace qe {
 class FileSystem;
 class IInputFile;
 class ISound;
+class SoundDecoderRegistry;
 
 class AudioDriver : public IEventListener
 {
 public:
-    // Takes a reference to fileSystem, which may be null.
-    AudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem);
+    // Takes a reference to fileSystem and to decoders; either may be null.
+    AudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem, SoundDecoderRegistry* decoders);
     ~AudioDriver() override;
     AudioDriver(const AudioDriver&) = delete;
     AudioDriver& operator=(const AudioDriver&) = delete;
@@ -47,10 +48,13 @@ public:
     u32 getDriverType() const { return m_parameters.driverType; }
     const AudioCreationParameters& getParameters() const { return m_parameters; }
     FileSystem* getFileSystem() const { return m_fileSystem; }
+    // What turns sound files into sample streams.
+    SoundDecoderRegistry* getDecoderRegistry() const { return m_decoders; }
 
 private:
     AudioCreationParameters m_parameters;
     FileSystem* m_fileSystem;
+    SoundDecoderRegistry* m_decoders;
 };
 
 } // namespace qe

@@ -2,8 +2,9 @@
 
 namespace qe {
 
-NullAudioDriver::NullAudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem)
-    : AudioDriver(parameters, fileSystem)
+NullAudioDriver::NullAudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem,
+                                 SoundDecoderRegistry* decoders)
+    : AudioDriver(parameters, fileSystem, decoders)
 {
 }
 

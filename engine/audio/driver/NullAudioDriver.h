@@ -10,7 +10,7 @@ namespace qe {
 class NullAudioDriver : public AudioDriver
 {
 public:
-    NullAudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem);
+    NullAudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem, SoundDecoderRegistry* decoders);
 
     // "Null audio device".
     stringw getName() const override;

@@ -5,6 +5,7 @@
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/FileSystem.h"
+#include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
 #include "engine/platform/OsClock.h"
@@ -324,7 +325,8 @@ bool DeviceBase::createAudioDriver()
     AudioDriver* driver = nullptr;
     switch (m_parameters.audioDriverType) {
     case 0:
-        driver = new NullAudioDriver(m_parameters.getAudioParameters(), m_fileSystem.get());
+        driver = new NullAudioDriver(m_parameters.getAudioParameters(), m_fileSystem.get(),
+                                     EngineServices::instance()->getSoundDecoderRegistry());
         break;
     case 1:
         getLogger()->log("Could not create OpenAL Audio Driver.", LogLevel::ERR);

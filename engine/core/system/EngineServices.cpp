@@ -27,6 +27,7 @@ EngineServices::~EngineServices()
     if (g_services == this)
         g_services = nullptr;
     release(m_propertyTypes);
+    release(m_soundDecoders);
     release(m_dictionary);
     release(m_nodeFactory);
     release(m_random);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Owns the objects the whole engine shares: property types, dictionary, node
-// factory, random generator.
+// Owns the objects the whole engine shares: property types, sound decoders,
+// dictionary, node factory, random generator.
 //
 // This class sits in core but its members belong to higher layers, so each
 // accessor is defined in its member's own layer and makes the member on first
@@ -16,6 +16,7 @@ class Dictionary;
 class NodeFactory;
 class PropertyTypeRegistry;
 class RandomGenerator;
+class SoundDecoderRegistry;
 
 class EngineServices
 {
@@ -29,6 +30,7 @@ public:
 
     // No reference is added.
     PropertyTypeRegistry* getPropertyTypeRegistry();
+    SoundDecoderRegistry* getSoundDecoderRegistry();
     Dictionary* getDictionary();
     NodeFactory* getNodeFactory();
     RandomGenerator* getRandomGenerator();
@@ -66,6 +68,7 @@ private:
 
     // In the order of release.
     Member<PropertyTypeRegistry> m_propertyTypes;
+    Member<SoundDecoderRegistry> m_soundDecoders;
     Member<Dictionary> m_dictionary;
     Member<NodeFactory> m_nodeFactory;
     Member<RandomGenerator> m_random;

@@ -1,5 +1,7 @@
 #include "engine/audio/driver/NullAudioDriver.h"
 
+#include "engine/audio/decoders/SoundDecoderRegistry.h"
+
 #include "engine/core/events/DeviceEvents.h"
 #include "engine/core/io/FileSystem.h"
 
@@ -11,11 +13,14 @@ namespace {
 TEST(NullAudioDriver, NameCategoriesAndNoSounds)
 {
     FileSystem* fileSystem = new FileSystem(nullptr);
+    SoundDecoderRegistry* decoders = new SoundDecoderRegistry;
     AudioCreationParameters parameters;
     parameters.updateThread = true;
-    NullAudioDriver* driver = new NullAudioDriver(parameters, fileSystem);
+    NullAudioDriver* driver = new NullAudioDriver(parameters, fileSystem, decoders);
     EXPECT_EQ(fileSystem->getReferenceCount(), 2);
+    EXPECT_EQ(decoders->getReferenceCount(), 2);
     EXPECT_EQ(driver->getFileSystem(), fileSystem);
+    EXPECT_EQ(driver->getDecoderRegistry(), decoders);
 
     EXPECT_EQ(driver->getName(), stringw("Null audio device"));
     EXPECT_EQ(driver->getDriverType(), 0u);
@@ -30,7 +35,9 @@ TEST(NullAudioDriver, NameCategoriesAndNoSounds)
 
     driver->release();
     EXPECT_EQ(fileSystem->getReferenceCount(), 1);
+    EXPECT_EQ(decoders->getReferenceCount(), 1);
     fileSystem->release();
+    decoders->release();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/device/HeadlessDevice.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/FileSystem.h"
+#include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Timer.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/VideoDriver.h"
@@ -461,7 +462,7 @@ void noteDestruction(const char* name)
 class SpyAudioDriver : public AudioDriver
 {
 public:
-    SpyAudioDriver() : AudioDriver(AudioCreationParameters(), nullptr) {}
+    SpyAudioDriver() : AudioDriver(AudioCreationParameters(), nullptr, nullptr) {}
     ~SpyAudioDriver() override { noteDestruction("audio driver"); }
     stringw getName() const override { return stringw("Spy audio"); }
 };
@@ -591,6 +592,7 @@ TEST(DeviceAudio, TheNullDriverIsMadeForTypeZeroAndRegisteredAtPriorityOne)
     EXPECT_EQ(driver->getName(), stringw("Null audio device"));
     EXPECT_EQ(driver->getDriverType(), 0u);
     EXPECT_EQ(driver->getCategoryMask(), EventCategory::Driver | EventCategory::System);
+    EXPECT_EQ(driver->getDecoderRegistry(), EngineServices::instance()->getSoundDecoderRegistry());
     EXPECT_EQ(announced, driver);
     EXPECT_EQ(capture.text(), "INF: Using audio: Null audio device\r\n");
     ASSERT_EQ(device->getEventReceivers().size(), 2u);

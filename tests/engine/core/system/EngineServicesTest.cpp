@@ -1,5 +1,6 @@
 #include "engine/core/system/EngineServices.h"
 
+#include "engine/audio/decoders/SoundDecoderRegistry.h"
 #include "engine/core/math/RandomGenerator.h"
 #include "engine/core/text/Dictionary.h"
 #include "engine/scene/properties/PropertyTypeRegistry.h"
@@ -32,10 +33,12 @@ TEST(EngineServices, EveryMemberIsMadeOnceAndTheDictionaryStartsEmpty)
     ASSERT_NE(services->getDictionary(), nullptr);
     EXPECT_EQ(services->getDictionary()->getPhraseCount(), 0u);
     ASSERT_NE(services->getNodeFactory(), nullptr);
+    ASSERT_NE(services->getSoundDecoderRegistry(), nullptr);
 
     EXPECT_EQ(services->getPropertyTypeRegistry(), services->getPropertyTypeRegistry());
     EXPECT_EQ(services->getDictionary(), services->getDictionary());
     EXPECT_EQ(services->getNodeFactory(), services->getNodeFactory());
+    EXPECT_EQ(services->getSoundDecoderRegistry(), services->getSoundDecoderRegistry());
 }
 
 } // namespace
