@@ -155,12 +155,7 @@ bool OggDecoderFactory::probe(IInputFile* file) const
 
 CAudioDecoder* OggDecoderFactory::createDecoder(IInputFile* file, const ContentKey&) const
 {
-    OggVorbisDecoder* decoder = new OggVorbisDecoder(file);
-    if (decoder->getFrameCount() == 0) {
-        decoder->release();
-        return nullptr;
-    }
-    return decoder;
+    return keepIfPlayable(new OggVorbisDecoder(file));
 }
 
 } // namespace qe

@@ -24,6 +24,17 @@ public:
     // A decoder holding one reference, reading from the file's current
     // position; null when the file does not decode.
     virtual CAudioDecoder* createDecoder(IInputFile* file, const ContentKey& key) const = 0;
+
+protected:
+    // decoder as it is when it has frames; otherwise released, and null.
+    static CAudioDecoder* keepIfPlayable(CAudioDecoder* decoder)
+    {
+        if (decoder && decoder->getFrameCount() == 0) {
+            decoder->release();
+            return nullptr;
+        }
+        return decoder;
+    }
 };
 
 } // namespace qe

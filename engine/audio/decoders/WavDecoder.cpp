@@ -10,8 +10,12 @@ namespace qe {
 
 namespace {
 
+// "RIFF", the file size, "WAVE".
 constexpr u32 kRiffHeaderSize = 12;
+constexpr u32 kWaveTagOffset = 8;
+// A chunk's id, then its size.
 constexpr u32 kChunkHeaderSize = 8;
+constexpr u32 kChunkSizeOffset = 4;
 // The extensible format record; larger "fmt " chunks are not read.
 constexpr u32 kMaxFormatSize = 40;
 
@@ -91,12 +95,12 @@ bool WavDecoder::scanHeader(IInputFile* file, WavHeader& header)
 
     u8 riff[kRiffHeaderSize];
     if (file->read(riff, kRiffHeaderSize) != static_cast<s32>(kRiffHeaderSize) || !equalsIgnoreCase(riff, "RIFF") ||
-        !equalsIgnoreCase(riff + 8, "WAVE"))
+        !equalsIgnoreCase(riff + kWaveTagOffset, "WAVE"))
         return false;
 
     u8 chunk[kChunkHeaderSize];
     while (file->read(chunk, kChunkHeaderSize) == static_cast<s32>(kChunkHeaderSize)) {
-        const u32 size = readU32Le(chunk + 4);
+        const u32 size = readU32Le(chunk + kChunkSizeOffset);
         bool skipped = true;
         if (isTag(chunk, "fmt ") && size <= kMaxFormatSize) {
             u8 format[kMaxFormatSize] = {};
@@ -212,12 +216,7 @@ bool WavDecoderFactory::probe(IInputFile* file) const
 
 CAudioDecoder* WavDecoderFactory::createDecoder(IInputFile* file, const ContentKey&) const
 {
-    WavDecoder* decoder = new WavDecoder(file);
-    if (decoder->getFrameCount() == 0) {
-        decoder->release();
-        return nullptr;
-    }
-    return decoder;
+    return keepIfPlayable(new WavDecoder(file));
 }
 
 } // namespace qe
