@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace qe {
@@ -18,38 +19,75 @@ struct PixelCase
     u32 argb;
 };
 
-// One sample of each plane, worked out by hand: black and white of the video
-// range, a saturated red, and the extremes that clamp.
+// One sample of each plane, worked out by hand: a saturated red, the
+// extremes that clamp, and black and white of the video range.
 const PixelCase kPixels[] = {
-    {"video black", 16, 128, 128, 0xFF000000}, {"video white", 235, 128, 128, 0xFFFFFFFF},
-    {"red", 81, 90, 240, 0xFFFF0000},          {"all zero", 0, 0, 0, 0xFF008700},
-    {"all full", 255, 255, 255, 0xFFFF7DFF},
+    {"red", 81, 90, 240, 0xFFFF0000},           {"all zero", 0, 0, 0, 0xFF008700},
+    {"video black", 16, 128, 128, 0xFF000000},  {"all full", 255, 255, 255, 0xFFFF7DFF},
+    {"video white", 235, 128, 128, 0xFFFFFFFF},
 };
 
-YuvFrame singleSample(const u8* luma, const u8* cb, const u8* cr)
+// A row of pixels cycling through kPixels, long enough for the wide steps of
+// the conversion and a few pixels after them. With halved chroma each case
+// covers a pixel pair.
+struct TableRow
 {
-    YuvFrame frame;
-    frame.luma = {luma, 1, 1, 1};
-    frame.blue = {cb, 1, 1, 1};
-    frame.red = {cr, 1, 1, 1};
-    return frame;
+    std::vector<u8> luma;
+    std::vector<u8> cb;
+    std::vector<u8> cr;
+    std::vector<u32> argb;
+};
+
+TableRow tableRow(u32 width, bool halfChroma)
+{
+    TableRow row;
+    const size_t cases = std::size(kPixels);
+    for (u32 x = 0; x < width; ++x) {
+        const PixelCase& pixel = kPixels[(halfChroma ? x / 2 : x) % cases];
+        row.luma.push_back(pixel.y);
+        row.argb.push_back(pixel.argb);
+        if (!halfChroma || x % 2 == 0) {
+            row.cb.push_back(pixel.cb);
+            row.cr.push_back(pixel.cr);
+        }
+    }
+    return row;
 }
+
+struct LayoutCase
+{
+    const char* name;
+    bool halfChroma;
+    ColorFormat format;
+};
 
 TEST(YuvFrame, ConvertsSamplesWithClamping)
 {
-    for (const PixelCase& row : kPixels) {
-        SCOPED_TRACE(row.name);
-        const YuvFrame frame = singleSample(&row.y, &row.cb, &row.cr);
-        const RefPtr<Image> argb = makeRef<Image>(ContentKey(), ColorFormat::A8R8G8B8, size2du(1, 1));
-        ASSERT_TRUE(copyYuvFrameToImage(frame, argb.get()));
-        EXPECT_EQ(argb->getPixel(0, 0).value, row.argb);
-
-        const RefPtr<Image> rgb = makeRef<Image>(ContentKey(), ColorFormat::R8G8B8, size2du(1, 1));
-        ASSERT_TRUE(copyYuvFrameToImage(frame, rgb.get()));
-        const u8* bytes = rgb->getData();
-        EXPECT_EQ(bytes[0], row.argb >> 16 & 0xFF) << "red first";
-        EXPECT_EQ(bytes[1], row.argb >> 8 & 0xFF);
-        EXPECT_EQ(bytes[2], row.argb & 0xFF);
+    const LayoutCase cases[] = {
+        {"full chroma to argb", false, ColorFormat::A8R8G8B8},
+        {"half chroma to argb", true, ColorFormat::A8R8G8B8},
+        {"full chroma to rgb", false, ColorFormat::R8G8B8},
+        {"half chroma to rgb", true, ColorFormat::R8G8B8},
+    };
+    constexpr u32 kWidth = 21;
+    for (const LayoutCase& layout : cases) {
+        SCOPED_TRACE(layout.name);
+        const TableRow row = tableRow(kWidth, layout.halfChroma);
+        YuvFrame frame;
+        frame.luma = {row.luma.data(), 0, kWidth, 1};
+        frame.blue = {row.cb.data(), 0, static_cast<u32>(row.cb.size()), 1};
+        frame.red = {row.cr.data(), 0, static_cast<u32>(row.cr.size()), 1};
+        const RefPtr<Image> image = makeRef<Image>(ContentKey(), layout.format, size2du(kWidth, 1));
+        ASSERT_TRUE(copyYuvFrameToImage(frame, image.get()));
+        for (u32 x = 0; x < kWidth; ++x)
+            EXPECT_EQ(image->getPixel(x, 0).value, row.argb[x]) << "pixel " << x;
+        if (layout.format == ColorFormat::R8G8B8) {
+            // Red comes first in memory; the first pixel is red.
+            const u8* bytes = image->getData();
+            EXPECT_EQ(bytes[0], 0xFF);
+            EXPECT_EQ(bytes[1], 0x00);
+            EXPECT_EQ(bytes[2], 0x00);
+        }
     }
 }
 
