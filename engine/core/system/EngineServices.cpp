@@ -29,6 +29,7 @@ EngineServices::~EngineServices()
     release(m_propertyTypes);
     release(m_soundDecoders);
     release(m_dictionary);
+    release(m_imageLoaders);
     release(m_nodeFactory);
     release(m_random);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Owns the objects the whole engine shares: property types, sound decoders,
-// dictionary, node factory, random generator.
+// dictionary, image loaders, node factory, random generator.
 //
 // This class sits in core but its members belong to higher layers, so each
 // accessor is defined in its member's own layer and makes the member on first
@@ -13,6 +13,7 @@
 namespace qe {
 
 class Dictionary;
+class ImageLoaderRegistry;
 class NodeFactory;
 class PropertyTypeRegistry;
 class RandomGenerator;
@@ -32,6 +33,7 @@ public:
     PropertyTypeRegistry* getPropertyTypeRegistry();
     SoundDecoderRegistry* getSoundDecoderRegistry();
     Dictionary* getDictionary();
+    ImageLoaderRegistry* getImageLoaderRegistry();
     NodeFactory* getNodeFactory();
     RandomGenerator* getRandomGenerator();
 
@@ -70,6 +72,7 @@ private:
     Member<PropertyTypeRegistry> m_propertyTypes;
     Member<SoundDecoderRegistry> m_soundDecoders;
     Member<Dictionary> m_dictionary;
+    Member<ImageLoaderRegistry> m_imageLoaders;
     Member<NodeFactory> m_nodeFactory;
     Member<RandomGenerator> m_random;
 };

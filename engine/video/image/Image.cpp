@@ -49,8 +49,8 @@ Image::Image(const ContentKey& key, ColorFormat format, const Image* source) : I
     if (!source)
         return;
     m_flag = source->getFlag();
-    if (m_pixels)
-        Blit(BlitOp::Copy, this, nullptr, nullptr, source, nullptr, 0);
+    if (m_pixels && !Blit(BlitOp::Copy, this, nullptr, nullptr, source, nullptr, 0))
+        std::memset(m_pixels, 0, getImageDataSizeInBytes());
 }
 
 Image::~Image()

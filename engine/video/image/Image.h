@@ -43,7 +43,7 @@ public:
 
     // A copy of source converted to format through the blitter; the flag comes
     // along, the margins do not. When the blitter cannot convert the pair,
-    // the pixels are left unset.
+    // the pixels are all zero.
     Image(const ContentKey& key, ColorFormat format, const Image* source);
 
     ~Image() override;
