@@ -110,6 +110,12 @@ std::string makeQimg(const Image& picture, const QimgOptions& options, std::stri
         error = "a raw alpha part is read only with the A8R8G8B8 format";
         return std::string();
     }
+    if (options.colorType == QimgPartType::Jpeg && options.alphaType == QimgPartType::None &&
+        options.format == ColorFormat::A4R4G4B4) {
+        // The loader has no conversion from a JPEG's RGB straight to A4R4G4B4.
+        error = "a JPEG colour part in A4R4G4B4 needs an alpha part";
+        return std::string();
+    }
     const std::string color = colorPart(picture, options);
     const std::string alpha = alphaPart(picture, options);
     if (color.empty() || (options.alphaType != QimgPartType::None && alpha.empty())) {
