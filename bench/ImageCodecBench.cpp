@@ -53,22 +53,20 @@ std::string encode(const qe::ImageWriter& writer, const qe::Image& image, qe::s3
     return bytes;
 }
 
-// Encoded once per kind and side, shared by both sides of a comparison.
-const std::string& pngOf(u32 side)
+enum class Kind
 {
-    static std::map<u32, std::string> cache;
-    std::string& bytes = cache[side];
-    if (bytes.empty())
-        bytes = encode(qe::PngImageWriter(), *makePicture(side, qe::ColorFormat::A8R8G8B8), 0);
-    return bytes;
-}
+    Png,  // RGBA
+    Jpeg, // RGB, quality 90
+};
 
-const std::string& jpegOf(u32 side)
+// Encoded once per kind and side, shared by both sides of a comparison.
+const std::string& encoded(Kind kind, u32 side)
 {
-    static std::map<u32, std::string> cache;
-    std::string& bytes = cache[side];
+    static std::map<std::pair<Kind, u32>, std::string> cache;
+    std::string& bytes = cache[{kind, side}];
     if (bytes.empty())
-        bytes = encode(qe::JpegImageWriter(), *makePicture(side, qe::ColorFormat::R8G8B8), 90);
+        bytes = kind == Kind::Png ? encode(qe::PngImageWriter(), *makePicture(side, qe::ColorFormat::A8R8G8B8), 0)
+                                  : encode(qe::JpegImageWriter(), *makePicture(side, qe::ColorFormat::R8G8B8), 90);
     return bytes;
 }
 
@@ -92,13 +90,13 @@ void decodeThroughRegistry(benchmark::State& state, const std::string& bytes, co
 void BM_PngRegistry(benchmark::State& state)
 {
     const u32 side = static_cast<u32>(state.range(0));
-    decodeThroughRegistry(state, pngOf(side), u"picture.png", side * side * 4);
+    decodeThroughRegistry(state, encoded(Kind::Png, side), u"picture.png", side * side * 4);
 }
 
 void BM_PngSimplifiedApi(benchmark::State& state)
 {
     const u32 side = static_cast<u32>(state.range(0));
-    const std::string& bytes = pngOf(side);
+    const std::string& bytes = encoded(Kind::Png, side);
     for (auto _ : state) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -120,13 +118,13 @@ void BM_PngSimplifiedApi(benchmark::State& state)
 void BM_JpegRegistry(benchmark::State& state)
 {
     const u32 side = static_cast<u32>(state.range(0));
-    decodeThroughRegistry(state, jpegOf(side), u"picture.jpg", side * side * 3);
+    decodeThroughRegistry(state, encoded(Kind::Jpeg, side), u"picture.jpg", side * side * 3);
 }
 
 void BM_JpegReadScanlines(benchmark::State& state)
 {
     const u32 side = static_cast<u32>(state.range(0));
-    const std::string& bytes = jpegOf(side);
+    const std::string& bytes = encoded(Kind::Jpeg, side);
     for (auto _ : state) {
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;

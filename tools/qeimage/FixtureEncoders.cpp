@@ -154,4 +154,26 @@ std::string writeToBytes(const ImageWriter& writer, const Image& image, s32 qual
     return bytes;
 }
 
+RefPtr<Image> redrawnAs(const Image& picture, ColorFormat format)
+{
+    RefPtr<Image> copy = makeRef<Image>(ContentKey(), format, picture.getSize());
+    for (u32 y = 0; y < picture.getHeight(); ++y)
+        for (u32 x = 0; x < picture.getWidth(); ++x)
+            copy->setPixel(x, y, picture.getPixel(x, y));
+    return copy;
+}
+
+std::string encodeAlphaJpeg(const Image& picture, s32 quality)
+{
+    JpegPicture jpeg;
+    jpeg.width = picture.getWidth();
+    jpeg.height = picture.getHeight();
+    jpeg.components = 1;
+    jpeg.quality = quality;
+    for (u32 y = 0; y < picture.getHeight(); ++y)
+        for (u32 x = 0; x < picture.getWidth(); ++x)
+            jpeg.samples.push_back(static_cast<u8>(picture.getPixel(x, y).getAlpha()));
+    return encodeJpeg(jpeg);
+}
+
 } // namespace qe

@@ -5,8 +5,10 @@
 // progressive scans, Exif instead of JFIF), straight through libpng and
 // libjpeg. They make test fixtures and fuzzer seeds.
 
+#include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"
 #include "engine/core/text/String.h"
+#include "engine/video/image/ColorFormat.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +47,13 @@ std::string encodeJpeg(const JpegPicture& picture);
 
 class Image;
 class ImageWriter;
+
+// A copy of picture in format, made pixel by pixel through getPixel and
+// setPixel: the picture as that format keeps it.
+RefPtr<Image> redrawnAs(const Image& picture, ColorFormat format);
+
+// The picture's alpha channel as a greyscale JPEG.
+std::string encodeAlphaJpeg(const Image& picture, s32 quality);
 
 // What one of the engine's writers makes of image; empty when it fails.
 // name is the output file's name that the writer sees.

@@ -11,20 +11,9 @@ namespace qe {
 
 std::string makeJpga(const Image& picture, s32 colorQuality, s32 alphaQuality, u32 version)
 {
-    const RefPtr<Image> rgb = makeRef<Image>(ContentKey(), ColorFormat::R8G8B8, picture.getSize());
-    JpegPicture alpha;
-    alpha.width = picture.getWidth();
-    alpha.height = picture.getHeight();
-    alpha.components = 1;
-    alpha.quality = alphaQuality;
-    for (u32 y = 0; y < picture.getHeight(); ++y)
-        for (u32 x = 0; x < picture.getWidth(); ++x) {
-            const color pixel = picture.getPixel(x, y);
-            rgb->setPixel(x, y, pixel);
-            alpha.samples.push_back(static_cast<u8>(pixel.getAlpha()));
-        }
-    const std::string colorJpeg = writeToBytes(JpegImageWriter(), *rgb, colorQuality);
-    const std::string alphaJpeg = encodeJpeg(alpha);
+    const std::string colorJpeg =
+        writeToBytes(JpegImageWriter(), *redrawnAs(picture, ColorFormat::R8G8B8), colorQuality);
+    const std::string alphaJpeg = encodeAlphaJpeg(picture, alphaQuality);
     if (colorJpeg.empty() || alphaJpeg.empty())
         return std::string();
 

@@ -12,21 +12,6 @@ namespace qe {
 
 namespace {
 
-bool hasAlphaChannel(ColorFormat format)
-{
-    return format == ColorFormat::A1R5G5B5 || format == ColorFormat::A4R4G4B4 || format == ColorFormat::A8R8G8B8;
-}
-
-// A copy of picture in format, pixel by pixel through getPixel and setPixel.
-RefPtr<Image> redrawn(const Image& picture, ColorFormat format)
-{
-    RefPtr<Image> copy = makeRef<Image>(ContentKey(), format, picture.getSize());
-    for (u32 y = 0; y < picture.getHeight(); ++y)
-        for (u32 x = 0; x < picture.getWidth(); ++x)
-            copy->setPixel(x, y, picture.getPixel(x, y));
-    return copy;
-}
-
 // An image whose every channel holds the picture's alpha.
 RefPtr<Image> alphaAsGrey(const Image& picture, ColorFormat format)
 {
@@ -48,31 +33,18 @@ std::string rawPart(const Image& image)
     return part;
 }
 
-std::string greyJpeg(const Image& grey, s32 quality)
-{
-    JpegPicture jpeg;
-    jpeg.width = grey.getWidth();
-    jpeg.height = grey.getHeight();
-    jpeg.components = 1;
-    jpeg.quality = quality;
-    for (u32 y = 0; y < grey.getHeight(); ++y)
-        for (u32 x = 0; x < grey.getWidth(); ++x)
-            jpeg.samples.push_back(static_cast<u8>(grey.getPixel(x, y).getRed()));
-    return encodeJpeg(jpeg);
-}
-
 std::string colorPart(const Image& picture, const QimgOptions& options)
 {
     switch (options.colorType) {
     case QimgPartType::Raw:
-        return rawPart(*redrawn(picture, options.format));
+        return rawPart(*redrawnAs(picture, options.format));
     case QimgPartType::Png: {
-        const bool keepAlpha = options.alphaType == QimgPartType::None && hasAlphaChannel(options.format);
+        const bool keepAlpha = options.alphaType == QimgPartType::None && colorMasks(options.format).alpha != 0;
         return writeToBytes(PngImageWriter(),
-                            *redrawn(picture, keepAlpha ? ColorFormat::A8R8G8B8 : ColorFormat::R8G8B8), 0);
+                            *redrawnAs(picture, keepAlpha ? ColorFormat::A8R8G8B8 : ColorFormat::R8G8B8), 0);
     }
     case QimgPartType::Jpeg:
-        return writeToBytes(JpegImageWriter(), *redrawn(picture, ColorFormat::R8G8B8), options.quality);
+        return writeToBytes(JpegImageWriter(), *redrawnAs(picture, ColorFormat::R8G8B8), options.quality);
     case QimgPartType::None:
         break;
     }
@@ -87,7 +59,7 @@ std::string alphaPart(const Image& picture, const QimgOptions& options)
     case QimgPartType::Png:
         return writeToBytes(PngImageWriter(), *alphaAsGrey(picture, ColorFormat::R8G8B8), 0);
     case QimgPartType::Jpeg:
-        return greyJpeg(*alphaAsGrey(picture, ColorFormat::R8G8B8), options.quality);
+        return encodeAlphaJpeg(picture, options.quality);
     case QimgPartType::None:
         break;
     }

@@ -59,11 +59,6 @@ RefPtr<Image> decodeWindow(IInputFile* file, s32 start, s32 size, const char16_t
     return decodePart(type, format, window.get(), key);
 }
 
-bool hasAlphaChannel(ColorFormat format)
-{
-    return format == ColorFormat::A1R5G5B5 || format == ColorFormat::A4R4G4B4 || format == ColorFormat::A8R8G8B8;
-}
-
 } // namespace
 
 bool QimgImageLoader::supportsExtension(const stringw& extension) const
@@ -102,7 +97,7 @@ Image* QimgImageLoader::load(IInputFile* file, const ContentKey& key) const
     if (!colour)
         return nullptr;
 
-    if (trailer.alphaType != static_cast<u8>(QimgPartType::None) && hasAlphaChannel(format)) {
+    if (trailer.alphaType != static_cast<u8>(QimgPartType::None) && colorMasks(format).alpha != 0) {
         const RefPtr<Image> alpha =
             decodeWindow(file, colorPartSize, partsEnd - colorPartSize, u"alpha.qimg", trailer.alphaType, format, key);
         if (alpha) {

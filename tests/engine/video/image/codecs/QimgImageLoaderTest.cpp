@@ -32,16 +32,6 @@ RefPtr<Image> makePicture()
     return picture;
 }
 
-// The picture as the format keeps it.
-RefPtr<Image> inFormat(const Image& picture, ColorFormat format)
-{
-    RefPtr<Image> copy = makeRef<Image>(ContentKey(), format, picture.getSize());
-    for (u32 y = 0; y < picture.getHeight(); ++y)
-        for (u32 x = 0; x < picture.getWidth(); ++x)
-            copy->setPixel(x, y, picture.getPixel(x, y));
-    return copy;
-}
-
 std::string trailerBytes(const QimgTrailer& trailer)
 {
     u8 bytes[QimgTrailer::kSize];
@@ -103,7 +93,7 @@ TEST(QimgImageLoader, EveryVariantTheToolWrites)
                 RefPtr<Image> stored = picture;
                 if (colorType == QimgPartType::Jpeg && alphaType == QimgPartType::None)
                     stored = makeRef<Image>(ContentKey(), ColorFormat::R8G8B8, picture.get());
-                const RefPtr<Image> expected = inFormat(*stored, format);
+                const RefPtr<Image> expected = redrawnAs(*stored, format);
                 // Lossless parts give the picture exactly as the format keeps it.
                 const bool lossyColor = colorType == QimgPartType::Jpeg;
                 const bool lossyAlpha = formatHasAlpha && alphaType == QimgPartType::Jpeg;
@@ -118,7 +108,7 @@ TEST(QimgImageLoader, EveryVariantTheToolWrites)
 TEST(QimgImageLoader, WithoutAlphaFormatTheAlphaPartIsNotRead)
 {
     const RefPtr<Image> picture = makePicture();
-    const std::string colorPart = writeToBytes(PngImageWriter(), *inFormat(*picture, ColorFormat::R8G8B8), 0);
+    const std::string colorPart = writeToBytes(PngImageWriter(), *redrawnAs(*picture, ColorFormat::R8G8B8), 0);
     QimgTrailer trailer;
     trailer.colorType = static_cast<u8>(QimgPartType::Png);
     trailer.alphaType = static_cast<u8>(QimgPartType::Png);
@@ -131,7 +121,7 @@ TEST(QimgImageLoader, WithoutAlphaFormatTheAlphaPartIsNotRead)
         ASSERT_TRUE(loaded);
         EXPECT_EQ(log.lineCount(), 0u) << log.text();
         EXPECT_EQ(loaded->getColorFormat(), format);
-        EXPECT_EQ(test::pictureDistance(*loaded, *inFormat(*picture, format), true), 0u);
+        EXPECT_EQ(test::pictureDistance(*loaded, *redrawnAs(*picture, format), true), 0u);
     }
 }
 
@@ -237,7 +227,7 @@ TEST(QimgImageLoader, PartErrorsNameTheirWindow)
     log.clear();
     const RefPtr<Image> loaded = test::decodeWith(
         QimgImageLoader(),
-        assemble(writeToBytes(PngImageWriter(), *inFormat(*picture, ColorFormat::R8G8B8), 0), "nope nope", trailer));
+        assemble(writeToBytes(PngImageWriter(), *redrawnAs(*picture, ColorFormat::R8G8B8), 0), "nope nope", trailer));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"ERR: Not really a png: alpha.qimg\r\n"});
     EXPECT_EQ(loaded->getPixel(12, 3).getAlpha(), 0xFFu);
@@ -253,7 +243,7 @@ TEST(QimgImageLoader, SmallerAlphaPartIsIgnored)
     trailer.alphaType = static_cast<u8>(QimgPartType::Png);
     trailer.colorFormat = static_cast<u16>(ColorFormat::A8R8G8B8);
     const RefPtr<Image> loaded = test::decodeWith(
-        QimgImageLoader(), assemble(writeToBytes(PngImageWriter(), *inFormat(*picture, ColorFormat::R8G8B8), 0),
+        QimgImageLoader(), assemble(writeToBytes(PngImageWriter(), *redrawnAs(*picture, ColorFormat::R8G8B8), 0),
                                     writeToBytes(PngImageWriter(), *smallAlpha, 0), trailer));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getPixel(15, 7), color(picture->getPixel(15, 7).value | 0xFF000000));
