@@ -86,9 +86,9 @@ public:
     // The pixel as A8R8G8B8 (R8G8B8 and R5G6B5 read as opaque); 0 outside.
     color getPixel(u32 x, u32 y) const;
 
-    // Every 32-bit word of the pixels gets colour converted to the format (a
-    // 16-bit value in both halves); bytes after the last whole word are left
-    // alone, and R8G8B8 images are not changed at all.
+    // Writes colour in the image's format as whole 32-bit words (a 16-bit
+    // value twice per word). Deliberately, a last half word is left as it was
+    // and R8G8B8 images are not touched.
     void fill(color value);
 
     // Copies the image into the top-left of a buffer of width x height pixels
