@@ -74,6 +74,17 @@ public:
         m_isSorted = true;
     }
 
+    // Destroys the elements from count on and keeps the storage, so that an
+    // array refilled every frame allocates only while it grows. Nothing when
+    // count is not below the size.
+    void truncate(u32 count)
+    {
+        if (count >= m_used)
+            return;
+        destroyRange(m_data + count, m_used - count);
+        m_used = count;
+    }
+
     // Capacity becomes exactly n; elements beyond n are dropped.
     void reallocate(u32 n)
     {

@@ -223,6 +223,29 @@ TEST(Array, CountedPointersOwnOneReferencePerElement)
     EXPECT_EQ(deaths, 1);
 }
 
+TEST(Array, TruncateDestroysTheTailAndKeepsTheStorage)
+{
+    int deaths = 0;
+    auto* object = new Counted(&deaths);
+    array<RefPtr<Counted>> holders;
+    for (int i = 0; i < 6; ++i)
+        holders.push_back(RefPtr<Counted>(object));
+    const u32 capacity = holders.allocatedSize();
+
+    holders.truncate(2);
+    EXPECT_EQ(holders.size(), 2u);
+    EXPECT_EQ(object->getReferenceCount(), 3);
+    holders.truncate(5); // not below the size: nothing
+    EXPECT_EQ(holders.size(), 2u);
+    holders.truncate(0);
+    EXPECT_TRUE(holders.empty());
+    EXPECT_EQ(object->getReferenceCount(), 1);
+    EXPECT_EQ(holders.allocatedSize(), capacity);
+
+    EXPECT_TRUE(object->release());
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST(Array, SortUsesHeapSortAndMarksSorted)
 {
     array<s32> values{5, -1, 3, 3, 9, 0};
