@@ -4,6 +4,7 @@
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/ControlNode.h"
 #include "engine/scene/nodes/SceneNode.h"
+#include "engine/scene/nodes/TemplateCollectionNode.h"
 #include "engine/scene/states/KeyFrame.h"
 #include "engine/scene/states/SetProps.h"
 #include "engine/scene/states/SetStates.h"
@@ -14,6 +15,7 @@ NodeFactory::NodeFactory()
 {
     // The scene framework's own classes.
     registerNodeClass<BaseNode>();
+    registerNodeClass<TemplateCollectionNode>();
     registerNodeClass<ControlNode>();
     registerNodeClass<SceneNode>();
 
