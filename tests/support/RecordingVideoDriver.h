@@ -25,6 +25,8 @@ struct RecordedDraw
     IndexType indexType = IndexType::U16;
     PrimitiveType primitiveType = PrimitiveType::Triangles;
     Material material;
+    rectInt scissor;             // the scissor rectangle at the time of the draw
+    bool scissorEnabled = false; // and whether it was on
 };
 
 struct RecordedImage
@@ -69,6 +71,8 @@ public:
         draw.indexType = indexType;
         draw.primitiveType = primitiveType;
         draw.material = current;
+        draw.scissor = getScissorRect();
+        draw.scissorEnabled = isScissorEnabled();
         if (vertexType == VertexType::Standard) {
             const Vertex* first = static_cast<const Vertex*>(vertices);
             draw.vertices.assign(first, first + vertexCount);

@@ -9,6 +9,7 @@
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
 #include "engine/platform/OsClock.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/NullVideoDriver.h"
 
@@ -170,12 +171,17 @@ CContentManager* DeviceBase::createContentManager()
 
 SceneManager* DeviceBase::createSceneManager()
 {
-    return nullptr;
+    return new SceneManager(ContentKey(), nullptr, nullptr, this);
 }
 
 Scheduler* DeviceBase::createScheduler()
 {
     return new Scheduler;
+}
+
+bool DeviceBase::getCursorPosition(vector2di&) const
+{
+    return false;
 }
 
 void DeviceBase::setWindowCaption(const stringw&)

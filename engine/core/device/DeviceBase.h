@@ -10,6 +10,7 @@
 #include "engine/core/containers/Array.h"
 #include "engine/core/events/DeviceEvents.h"
 #include "engine/core/events/EventListener.h"
+#include "engine/core/events/IEventSource.h"
 #include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/text/String.h"
 
@@ -48,7 +49,7 @@ struct EventReceiver
     }
 };
 
-class DeviceBase : public IEventListener
+class DeviceBase : public IEventListener, public IEventSource
 {
 public:
     // Log line written by every device construction, followed by the version.
@@ -81,17 +82,21 @@ public:
 
     // Adds listener with priority (lower numbers are delivered first) and
     // keeps the list sorted; false for null or a listener already listed.
-    virtual bool addEventReceiver(IEventListener* listener, s32 priority);
+    bool addEventReceiver(IEventListener* listener, s32 priority) override;
 
     // Takes listener out of the list, keeping the order of the others;
     // nothing when it is not listed.
-    virtual void removeEventReceiver(IEventListener* listener);
+    void removeEventReceiver(IEventListener* listener) override;
 
     // Factories: a new object the caller owns, or null when the device cannot
     // make one. The device neither keeps it nor adds it as a receiver.
     virtual CContentManager* createContentManager();
+    // A scene manager whose scenes' schedulers register with this device.
     virtual SceneManager* createSceneManager();
-    virtual Scheduler* createScheduler();
+    Scheduler* createScheduler() override;
+
+    // The base device has no pointer of its own: false.
+    bool getCursorPosition(vector2di& position) const override;
 
     // Window operations; the base has no window.
     virtual void setWindowCaption(const stringw& caption);

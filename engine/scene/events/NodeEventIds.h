@@ -10,6 +10,12 @@ inline constexpr u32 SceneAttached = 42;
 inline constexpr u32 ObjectTemplate = 43;
 inline constexpr u32 DictionaryChanged = 44;
 
+// Navigation between the scenes of a scene manager.
+inline constexpr u32 SceneTransition = 45;
+inline constexpr u32 SceneTransitionFinished = 46;
+inline constexpr u32 SceneTransitionStarted = 47;
+inline constexpr u32 MessageBoxClosed = 48;
+
 // Control events. An even id is a message the controls in one tree trade
 // among themselves; the odd id after it is the public notice that goes with
 // it, and is of its kind. PressRequest, UnpressOthers and Click are kinds

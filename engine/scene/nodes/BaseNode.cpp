@@ -5,6 +5,8 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/scene/states/State.h"
+#include "engine/video/driver/QuadBatcher.h"
+#include "engine/video/driver/VideoDriver.h"
 
 #include <cmath>
 #include <utility>
@@ -141,6 +143,12 @@ void BaseNode::copyValuesFrom(BaseNode* source, SceneManager*)
     // Copying from itself would clone its children into itself without end.
     if (!source || source == this)
         return;
+    copyOwnValuesFrom(source);
+    cloneChildrenAndStates(source, this);
+}
+
+void BaseNode::copyOwnValuesFrom(const BaseNode* source)
+{
     m_name = source->m_name;
     m_visible = source->m_visible;
     m_absoluteTransform = source->m_absoluteTransform;
@@ -158,7 +166,6 @@ void BaseNode::copyValuesFrom(BaseNode* source, SceneManager*)
     m_defaultState = source->m_defaultState;
     m_debugDataVisible = source->m_debugDataVisible;
     m_bubbleAnimStateEvents = source->m_bubbleAnimStateEvents;
-    cloneChildrenAndStates(source, this);
 }
 
 void BaseNode::cloneChildrenAndStates(BaseNode* source, BaseNode* target)
@@ -482,6 +489,23 @@ void BaseNode::renderClipped(VideoDriver* driver, RenderQueue& queue)
         queue.sort();
     if (!driver || queue.empty())
         return;
+
+    // What was batched before belongs outside the clip: draw it first.
+    QuadBatcher* batcher = driver->getQuadBatcher();
+    batcher->flush();
+    const rectInt outerRect = driver->getScissorRect();
+    const bool outerEnabled = driver->isScissorEnabled();
+    const ClipRect clip =
+        intersectClipRect(getClipRect(), ClipRect{outerRect.x0, outerRect.y0, outerRect.x1, outerRect.y1});
+    driver->setScissorRect(rectInt(clip.left, clip.top, clip.right, clip.bottom));
+    driver->enableScissor(true);
+
+    for (const RenderItem& item : queue)
+        item.node->render(driver, 0);
+
+    batcher->flush();
+    driver->setScissorRect(outerRect);
+    driver->enableScissor(outerEnabled);
 }
 
 ClipRect BaseNode::getClipRect() const

@@ -371,6 +371,10 @@ protected:
 
     BaseNode* finishClone(BaseNode* node, BaseNode* parent, SceneManager* sceneManager);
 
+    // The values copyValuesFrom takes from source, without its children and
+    // states.
+    void copyOwnValuesFrom(const BaseNode* source);
+
     // Cuts the parent and scene-manager links of a template root about to be
     // let go, as removeAllChildren does for listed children, so that a root
     // someone else still holds cannot reach this node. Touches no reference;

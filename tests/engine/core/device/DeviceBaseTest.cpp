@@ -7,6 +7,8 @@
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Timer.h"
+#include "engine/scene/manager/SceneManager.h"
+#include "engine/scene/nodes/SceneNode.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/VideoDriver.h"
 #include "tests/support/LogCapture.h"
@@ -178,7 +180,8 @@ TEST_F(DeviceBaseTest, BaseOperationsDoNothing)
     f32 red = 5.0f, green = 5.0f, blue = 5.0f, brightness = 5.0f, contrast = 5.0f;
     EXPECT_FALSE(device->getGammaRamp(red, green, blue, brightness, contrast));
     EXPECT_EQ(device->createContentManager(), nullptr);
-    EXPECT_EQ(device->createSceneManager(), nullptr);
+    vector2di cursor(3, 4);
+    EXPECT_FALSE(device->getCursorPosition(cursor));
 
     ManualClock otherClock;
     DeviceCreationParameters fullscreen;
@@ -198,6 +201,41 @@ TEST_F(DeviceBaseTest, CreateSchedulerGivesAnUnregisteredSchedulerWithOneReferen
     EXPECT_FALSE(device->isEventReceiver(first));
     first->release();
     second->release();
+}
+
+// The device's scene manager runs each scene on a scheduler that the
+// device's update events drive after every other receiver.
+TEST_F(DeviceBaseTest, SceneManagersRegisterTheirScenesSchedulersLast)
+{
+    SceneManager* manager = device->createSceneManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getReferenceCount(), 1);
+    EXPECT_EQ(manager->getParent(), nullptr);
+    EXPECT_EQ(manager->getEventSource(), device.get());
+    EXPECT_FALSE(device->isEventReceiver(manager));
+
+    NamedReceiver game("game", &log, EventCategory::System);
+    device->addEventReceiver(&game, 0);
+    auto* scene = new SceneNode(ContentKey(), nullptr, nullptr);
+    ASSERT_TRUE(manager->switchScene(scene));
+    Scheduler* scheduler = scene->getOwnSceneScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    ASSERT_EQ(device->getEventReceivers().size(), 2u);
+    EXPECT_EQ(device->getEventReceivers()[1].listener, scheduler);
+    EXPECT_EQ(device->getEventReceivers()[1].priority, SceneManager::kSceneSchedulerPriority);
+
+    const auto update = makeRef<UpdateEvent>(25);
+    device->postEvent(update.get());
+    EXPECT_EQ(joinedLog(), "game ");
+    EXPECT_EQ(scheduler->getClock(), 25.0f);
+
+    // Once the scene has left, the device no longer knows its scheduler.
+    ASSERT_TRUE(manager->switchScene(nullptr));
+    manager->run(0);
+    EXPECT_FALSE(device->isEventReceiver(scheduler));
+    scene->release();
+    manager->release();
+    device->removeEventReceiver(&game);
 }
 
 TEST(DeviceBaseLog, ConstructionLogsTheEngineVersion)
