@@ -9,6 +9,7 @@
 #include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/video/driver/NullVideoDriver.h"
 #include "engine/video/driver/QuadBatcher.h"
+#include "tests/support/CountingVideoDriver.h"
 #include "tests/support/FakeTexture.h"
 
 #include <benchmark/benchmark.h>
@@ -100,22 +101,7 @@ struct Scene
     std::vector<BatchQuad> quads;
 };
 
-// The null driver, which only counts primitives, also counting its draw calls.
-class CountingDriver : public NullVideoDriver
-{
-public:
-    CountingDriver() : NullVideoDriver(DeviceCreationParameters(), nullptr) {}
-
-    void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
-                        VertexType vertexType, IndexType indexType, PrimitiveType primitiveType) override
-    {
-        ++drawCalls;
-        NullVideoDriver::drawPrimitives(vertices, vertexCount, indices, primitiveCount, vertexType, indexType,
-                                        primitiveType);
-    }
-
-    u64 drawCalls = 0;
-};
+using CountingDriver = test::CountingVideoDriver;
 
 void renderFrame(NullVideoDriver* driver, const Scene& scene)
 {

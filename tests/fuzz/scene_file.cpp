@@ -4,7 +4,9 @@
 // include themselves). Reading what was written must give a tree of the same
 // classes and shape, with the same states and animator kinds. Then the
 // key-frame animators of the states play a few steps on a scheduler, so that
-// the frames' jumps and values from the file are used.
+// the frames' jumps and values from the file are used. A template collection
+// then copies each of its templates into a node of its own, which must come
+// out with the template's shape.
 
 #include "engine/core/content/IContentLoader.h"
 #include "engine/core/events/Scheduler.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/nodes/SceneFile.h"
+#include "engine/scene/nodes/TemplateCollectionNode.h"
 #include "engine/scene/states/Animator.h"
 #include "engine/scene/states/State.h"
 
@@ -161,6 +164,28 @@ void playKeyFrames(qe::BaseNode& node)
         playKeyFrames(*child);
 }
 
+void instantiateTemplates(qe::BaseNode& root)
+{
+    if (!root.isKindOf(qe::TemplateCollectionNode::kNodeTypeId))
+        return;
+    auto& collection = static_cast<qe::TemplateCollectionNode&>(root);
+    for (qe::BaseNode* child : root.getChildren()) {
+        const qe::NameId name = child->getName();
+        qe::RefPtr<qe::BaseNode> target = qe::makeRef<qe::BaseNode>(qe::ContentKey(), nullptr, nullptr);
+        // Every named child is indexed; the empty name leaves the target empty.
+        if (!collection.instantiateTemplate(name, target.get()))
+            std::abort();
+        if (name.isEmpty())
+            continue;
+        const qe::BaseNode* source = collection.findTemplate(name);
+        if (source->getChildren().size() != target->getChildren().size() || !sameStates(*source, *target))
+            std::abort();
+        for (qe::u32 i = 0; i < source->getChildren().size(); ++i)
+            if (!sameShape(*source->getChildren()[i], *target->getChildren()[i]))
+                std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -180,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!second || !sameShape(*first, *second))
         std::abort();
     playKeyFrames(*first);
+    instantiateTemplates(*first);
     return 0;
 }

@@ -233,7 +233,7 @@ bool SceneManager::switchScene(SceneNode* scene, NameId state)
     if (isInTransition(scene))
         return false;
     if (state.isEmpty())
-        state = NavigationState::to();
+        state = navigationStates().to;
 
     // Every scene leaves; handlers may change the children meanwhile.
     const array<BaseNode*> leaving(getChildren());
@@ -283,9 +283,9 @@ bool SceneManager::showScene(SceneNode* from, SceneNode* to, NameId fromState, N
     if (from && (to == from || isBelow(to, from)))
         return false;
     if (fromState.isEmpty())
-        fromState = NavigationState::from();
+        fromState = navigationStates().from;
     if (toState.isEmpty())
-        toState = NavigationState::to();
+        toState = navigationStates().to;
 
     if (from && isInTransition(from))
         cutTransitionShort(from);
@@ -330,9 +330,9 @@ bool SceneManager::closeScenes(SceneNode* from, SceneNode* to, NameId fromState,
     if (!from || !to || isInTransition(from) || isInTransition(to) || !isBelow(to, from))
         return false;
     if (fromState.isEmpty())
-        fromState = NavigationState::backFrom();
+        fromState = navigationStates().backFrom;
     if (toState.isEmpty())
-        toState = NavigationState::backTo();
+        toState = navigationStates().backTo;
 
     for (SceneNode* between = from->getPreviousScene(); between != to; between = between->getPreviousScene())
         addPendingRemoval(between);
@@ -395,8 +395,8 @@ MessageBoxNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateNa
     attachScene(box, owner->getParent() ? owner->getParent() : this, owner);
 
     m_inputScene.reset(box);
-    m_transitions.push_back(SceneTransition{owner, NameId(), box, NavigationState::to(), true, true});
-    box->setStateOnChildren(NavigationState::to(), nullptr, 1);
+    m_transitions.push_back(SceneTransition{owner, NameId(), box, navigationStates().to, true, true});
+    box->setStateOnChildren(navigationStates().to, nullptr, 1);
 
     // Its parent holds the box now.
     box->release();

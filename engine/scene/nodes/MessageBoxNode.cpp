@@ -66,7 +66,7 @@ bool MessageBoxNode::handleClicked(ControlActivatedEvent* event)
     if (index < 0)
         return false;
     m_resultIndex = static_cast<u32>(index);
-    closeScenes(0, NavigationState::backFrom(), NavigationState::backTo());
+    closeScenes(0, navigationStates().backFrom, navigationStates().backTo);
     return true;
 }
 

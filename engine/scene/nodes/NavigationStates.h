@@ -1,38 +1,25 @@
 #pragma once
 
 // The names of the states that scenes play on their children while the
-// scene manager moves between them, interned on first use.
+// scene manager moves between them.
 
 #include "engine/core/text/NameId.h"
 
-namespace qe::NavigationState {
+namespace qe {
 
-// The scene entered forward; also a message box as it opens.
-inline NameId to()
+struct NavigationStates
 {
-    static const NameId name("NavTo");
-    return name;
+    NameId to{"NavTo"};             // the scene entered forward; a message box as it opens
+    NameId from{"NavFrom"};         // the scene left forward
+    NameId backTo{"NavBackTo"};     // the scene returned to
+    NameId backFrom{"NavBackFrom"}; // the scene closed; a message box as it closes
+};
+
+// Interned on first use.
+inline const NavigationStates& navigationStates()
+{
+    static const NavigationStates names;
+    return names;
 }
 
-// The scene left forward.
-inline NameId from()
-{
-    static const NameId name("NavFrom");
-    return name;
-}
-
-// The scene returned to.
-inline NameId backTo()
-{
-    static const NameId name("NavBackTo");
-    return name;
-}
-
-// The scene closed; also a message box as it closes.
-inline NameId backFrom()
-{
-    static const NameId name("NavBackFrom");
-    return name;
-}
-
-} // namespace qe::NavigationState
+} // namespace qe

@@ -342,6 +342,14 @@ TEST_F(SceneManagerTest, ShowingOverNothingAddsTheSceneLastAndKeepsTheInputScene
     EXPECT_EQ(manager->getTransitions().size(), 1u);
     finish(b);
     EXPECT_TRUE(a->isVisible());
+
+    // Shown over a scene that is under nothing, a scene goes under the manager.
+    SceneNode* loose = makeScene("Loose");
+    SceneNode* c = makeScene("C");
+    ASSERT_TRUE(manager->showScene(loose, c, NameId(), NameId(), false));
+    EXPECT_EQ(c->getParent(), manager.get());
+    EXPECT_EQ(childNames(*manager), "A B C");
+    EXPECT_EQ(c->getPreviousScene(), loose);
 }
 
 TEST_F(SceneManagerTest, ShowingFromANavigatingSceneCutsItsNavigationShort)

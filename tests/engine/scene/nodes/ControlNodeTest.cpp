@@ -70,8 +70,8 @@ ControlNode* makeControl(BaseNode* parent, const char* name)
     return control;
 }
 
-// Templates are the collection's direct children, found by name, and copied
-// the way the engine's collection copies them.
+// The engine's collection, counting its instantiations; templates are the
+// direct children as they are added, found by name without an index.
 class TestTemplates : public TemplateCollectionNode
 {
 public:
@@ -82,21 +82,7 @@ public:
     bool instantiateTemplate(NameId name, BaseNode* target) override
     {
         ++instantiations;
-        if (!target)
-            return false;
-        for (BaseNode* child : target->getChildren())
-            child->stopAllStates(false);
-        target->stopAllStates(false);
-        target->removeAllChildren();
-        target->removeAllStates();
-        if (name.isEmpty())
-            return true;
-        BaseNode* source = findTemplate(name);
-        if (!source)
-            return false;
-        cloneChildrenAndStates(source, target);
-        target->setBounds(source->getBounds());
-        return true;
+        return TemplateCollectionNode::instantiateTemplate(name, target);
     }
 
     // A new template named name (the collection holds it).
