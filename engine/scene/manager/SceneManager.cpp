@@ -414,6 +414,10 @@ bool SceneManager::onChildrenStateFinished(ChildrenStateFinishedEvent* event)
     if (!scene || scene->getSceneManager() != this)
         return false;
 
+    // A side that plays no state waits for nothing: a report of the empty
+    // name (which a state set from a file may carry) completes no side.
+    if (event->stateName.isEmpty())
+        return false;
     const SceneTransition transition = findTransition(scene);
     if (transition.from == scene) {
         if (event->stateName != transition.fromState)

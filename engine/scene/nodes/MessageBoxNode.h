@@ -1,14 +1,11 @@
 #pragma once
 
-// MessageBoxNode: a small modal scene built from a template of the scene
-// manager's collection (SceneManager::showMessageBox). It keeps its title,
-// body and button texts, and when one of its buttons is clicked it remembers
-// which one and closes itself back to the scene it was shown over; the scene
-// manager then tells that scene the button's position (MessageBoxClosedEvent).
-//
-// This class does what the scene manager relies on. Boxes that also show
-// their texts in the template's parts derive from it and register a creator
-// (setCreator), through which showMessageBox makes its boxes.
+// A small modal scene built from a template (SceneManager::showMessageBox).
+// It keeps its title, body and button texts; when one of its buttons is
+// clicked it keeps that button's position and closes itself back to the
+// scene below, which then hears the position (MessageBoxClosedEvent). A box
+// that also shows the texts derives from it and registers its creator.
+// Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/containers/Array.h"

@@ -724,6 +724,10 @@ TEST_F(MessageBoxTest, ABoxIsBuiltFromItsTemplateAndShownCentredOverItsOwner)
     EXPECT_EQ(playing(owner), "-");
     EXPECT_EQ(takeEvents(), "");
     EXPECT_TRUE(manager->isInTransition(owner));
+    // The owner's side waits for nothing, so a report of no state ends nothing.
+    const auto stray = makeRef<ChildrenStateFinishedEvent>(owner, NameId());
+    manager->onEvent(stray.get());
+    EXPECT_EQ(manager->getTransitions().size(), 1u);
     finishBox(box);
     EXPECT_TRUE(box->isFocused());
     EXPECT_TRUE(owner->isVisible());
