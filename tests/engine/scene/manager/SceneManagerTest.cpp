@@ -46,11 +46,11 @@ public:
         std::string line = m_scene + " " + std::to_string(event->getTypeId());
         if (event->isKindOf(NodeEventId::SceneTransition)) {
             const auto* transition = static_cast<const SceneTransitionEvent*>(event);
-            line += " " + nameOf(transition->from) + ">" + nameOf(transition->to);
+            line.append(" ").append(nameOf(transition->from)).append(">").append(nameOf(transition->to));
             if (!transition->forward)
                 line += " back";
         } else if (const auto* closed = eventCast<MessageBoxClosedEvent>(event)) {
-            line += " " + std::to_string(closed->buttonIndex);
+            line.append(" ").append(std::to_string(closed->buttonIndex));
         } else {
             return false;
         }
