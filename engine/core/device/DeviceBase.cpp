@@ -25,15 +25,6 @@ DeviceBase* g_device = nullptr;
 // Receiver priority of the audio driver.
 constexpr s32 kAudioDriverPriority = 1;
 
-// Posts a newly made event and drops it.
-template <typename EventType, typename... Args>
-void postNewEvent(DeviceBase& device, Args... args)
-{
-    EventType* event = new EventType(args...);
-    device.postEvent(event);
-    event->release();
-}
-
 } // namespace
 
 DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* clock) : m_parameters(parameters)
@@ -357,7 +348,7 @@ void DeviceBase::installAudioDriver(AudioDriver* driver)
         return;
     m_audioDriver.assign(driver);
     logLine(LogLevel::INF, "Using audio: ", driver->getName());
-    postNewEvent<AudioDriverCreatedEvent>(*this, driver);
+    postNewEvent<AudioDriverCreatedEvent>(driver);
     addEventReceiver(driver, kAudioDriverPriority);
 }
 
@@ -365,7 +356,7 @@ void DeviceBase::releaseAudioDriver()
 {
     if (!m_audioDriver)
         return;
-    postNewEvent<AudioDriverRemovedEvent>(*this);
+    postNewEvent<AudioDriverRemovedEvent>();
     removeEventReceiver(m_audioDriver.get());
     m_audioDriver.reset();
 }
@@ -412,7 +403,7 @@ bool DeviceBase::createVideoDriver()
     // the device's clock.
     if (NullVideoDriver* base = dynamic_cast<NullVideoDriver*>(driver))
         base->setTimer(m_timer.get());
-    postNewEvent<VideoDriverCreatedEvent>(*this, driver);
+    postNewEvent<VideoDriverCreatedEvent>(driver);
     return true;
 }
 
@@ -420,7 +411,7 @@ void DeviceBase::releaseVideoDriver()
 {
     if (!m_videoDriver)
         return;
-    postNewEvent<VideoDriverRemovedEvent>(*this);
+    postNewEvent<VideoDriverRemovedEvent>();
     m_videoDriver.reset();
 }
 

@@ -14,6 +14,8 @@
 #include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/text/String.h"
 
+#include <utility>
+
 namespace qe {
 
 class AudioDriver;
@@ -114,6 +116,15 @@ public:
 
     // Posts event to the device (dispatch with Broadcast).
     bool postEvent(Event* event);
+
+    // Makes an event of the given class, posts it and drops it; true when a
+    // receiver handled it.
+    template <typename EventType, typename... Args>
+    bool postNewEvent(Args&&... args)
+    {
+        RefPtr<EventType> event = makeRef<EventType>(std::forward<Args>(args)...);
+        return postEvent(event.get());
+    }
 
     // One frame tick: update events at least interval apart in steps of at
     // most step milliseconds, lag beyond maximumLag dropped, then a render

@@ -6,7 +6,7 @@
 namespace qe {
 
 HeadlessDevice::HeadlessDevice(const DeviceCreationParameters& parameters, IWallClock* clock)
-    : PumpedDevice(parameters, clock), m_clientWidth(parameters.width), m_clientHeight(parameters.height)
+    : PumpedDevice(parameters, clock)
 {
     FileSystem* fileSystem = new FileSystem(EngineServices::instance()->getRandomGenerator());
     setFileSystem(fileSystem);
@@ -25,17 +25,17 @@ bool HeadlessDevice::setVideoSettings(const DeviceCreationParameters& parameters
     return applyVideoSettings(parameters);
 }
 
-void HeadlessDevice::resizeWindow(s32 width, s32 height)
+bool HeadlessDevice::sendWindowInput(const WindowInput& input)
 {
-    m_clientWidth = width;
-    m_clientHeight = height;
-    m_window.resizePending = true;
+    const bool consumed = handleWindowInput(input);
+    if (input.type == WindowInputType::CloseRequest && !consumed)
+        handleWindowInput(WindowInput::of(WindowInputType::Destroy));
+    return consumed;
 }
 
-void HeadlessDevice::getClientSize(s32& width, s32& height) const
+void HeadlessDevice::resizeWindow(s32 width, s32 height)
 {
-    width = m_clientWidth;
-    height = m_clientHeight;
+    sendWindowInput(WindowInput::size(width, height));
 }
 
 bool HeadlessDevice::setAudioSettings(u32 audioDriverType, bool audioUpdateThread)
@@ -46,11 +46,16 @@ bool HeadlessDevice::setAudioSettings(u32 audioDriverType, bool audioUpdateThrea
 void HeadlessDevice::closeDevice()
 {
     PumpedDevice::closeDevice();
-    m_window.closed = true;
+    if (!m_window.closed)
+        sendWindowInput(WindowInput::of(WindowInputType::Destroy));
 }
 
 PumpResult HeadlessDevice::pumpMessage(bool)
 {
+    if (m_quitPosted) {
+        m_quitPosted = false;
+        return PumpResult::Quit;
+    }
     return PumpResult::None;
 }
 

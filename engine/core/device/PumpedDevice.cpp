@@ -1,5 +1,6 @@
 #include "engine/core/device/PumpedDevice.h"
 
+#include "engine/core/events/KeyCodes.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
 #include "engine/video/driver/VideoDriver.h"
@@ -19,7 +20,150 @@ string sizeLogLine(const char* text, s32 width, s32 height)
 } // namespace
 
 PumpedDevice::PumpedDevice(const DeviceCreationParameters& parameters, IWallClock* clock)
-    : DeviceBase(parameters, clock)
+    : DeviceBase(parameters, clock), m_clientWidth(parameters.width), m_clientHeight(parameters.height)
+{
+}
+
+bool PumpedDevice::handleWindowInput(const WindowInput& input)
+{
+    // Another window may have taken the capture while buttons were down; the
+    // count starts over then.
+    if (m_captureCount > 0 && !holdsMouseCapture())
+        m_captureCount = 0;
+
+    switch (input.type) {
+    case WindowInputType::MouseMove:
+        if (m_window.visible) {
+            MouseMoveEvent* move = getMouseMoveEvent();
+            move->x = input.x;
+            move->y = input.y;
+            postEvent(move);
+        }
+        return true;
+    case WindowInputType::MouseDown:
+    case WindowInputType::MouseUp:
+        handleMouseButton(input);
+        return true;
+    case WindowInputType::MouseWheel:
+        if (isWindowActive())
+            postNewEvent<MouseWheelEvent>(input.x, input.y, input.wheelNotches);
+        return false;
+    case WindowInputType::KeyDown:
+    case WindowInputType::KeyUp:
+        return handleKey(input);
+    case WindowInputType::Focus:
+        postNewEvent<WindowFocusEvent>(input.active && !input.minimized);
+        return false;
+    case WindowInputType::AppActivate:
+        if (input.active) {
+            m_window.active = true;
+            onApplicationActivation(true);
+            postNewEvent<AppActivateEvent>(true);
+            getLogger()->log("Application activated.", LogLevel::INF);
+        } else if (m_window.active) {
+            m_window.active = false;
+            onApplicationActivation(false);
+            postNewEvent<AppActivateEvent>(false);
+            getLogger()->log("Application deactivated.", LogLevel::INF);
+        }
+        return false;
+    case WindowInputType::Size:
+        if (input.minimized) {
+            m_window.visible = false;
+            m_window.active = false;
+        } else {
+            m_clientWidth = input.width;
+            m_clientHeight = input.height;
+            m_window.visible = true;
+            m_window.active = true;
+            m_window.resizePending = true;
+        }
+        return true;
+    case WindowInputType::Paint:
+        // An active window is drawn by the loop anyway.
+        if (!isFullscreen() && getVideoDriver() && !m_window.active)
+            postNewEvent<RenderEvent>();
+        return false;
+    case WindowInputType::DisplayChange:
+        postNewEvent<DisplayChangedEvent>(input.bits, static_cast<u32>(input.width), static_cast<u32>(input.height));
+        return false;
+    case WindowInputType::CloseRequest:
+        // A receiver that handles the request keeps the window open.
+        return postNewEvent<CEventSystemFlowCloseRequest>();
+    case WindowInputType::Destroy:
+        postNewEvent<WindowDestroyedEvent>();
+        postQuit();
+        m_window.closed = true;
+        return true;
+    }
+    return false;
+}
+
+bool PumpedDevice::handleKey(const WindowInput& input)
+{
+    const KeyInput& key = input.key;
+    if (key.systemKey) {
+        // Of the menu keys only a first press of the main Enter key with Alt
+        // reaches the game (to toggle fullscreen): once, never on repeat.
+        if (input.type == WindowInputType::KeyDown && key.keyCode == KeyCode::Return && key.alt && !key.autoRepeat &&
+            !key.extended)
+            postNewEvent<KeyDownEvent>(static_cast<wchar>(KeyCode::Return), KeyCode::Return, false, false, false, true);
+        return false;
+    }
+    if (input.type == WindowInputType::KeyDown)
+        postNewEvent<KeyDownEvent>(key.character, key.keyCode, key.shift, key.control, false, key.alt);
+    else
+        postNewEvent<KeyUpEvent>(key.character, key.keyCode, key.shift, key.control, false, key.alt);
+    return true;
+}
+
+void PumpedDevice::handleMouseButton(const WindowInput& input)
+{
+    const s32 x = input.x;
+    const s32 y = input.y;
+    if (input.type == WindowInputType::MouseDown) {
+        ++m_captureCount;
+        setMouseCapture(true);
+        switch (input.button) {
+        case MouseButton::Left:
+            postNewEvent<MouseLeftDownEvent>(x, y);
+            break;
+        case MouseButton::Right:
+            postNewEvent<MouseRightDownEvent>(x, y);
+            break;
+        case MouseButton::Middle:
+            postNewEvent<MouseMiddleDownEvent>(x, y);
+            break;
+        }
+        return;
+    }
+    // The capture lasts until the last held button is released.
+    if (--m_captureCount < 1) {
+        m_captureCount = 0;
+        setMouseCapture(false);
+    }
+    switch (input.button) {
+    case MouseButton::Left:
+        postNewEvent<MouseLeftUpEvent>(x, y);
+        break;
+    case MouseButton::Right:
+        postNewEvent<MouseRightUpEvent>(x, y);
+        break;
+    case MouseButton::Middle:
+        postNewEvent<MouseMiddleUpEvent>(x, y);
+        break;
+    }
+}
+
+void PumpedDevice::setMouseCapture(bool)
+{
+}
+
+void PumpedDevice::postQuit()
+{
+}
+
+void PumpedDevice::onApplicationActivation(bool)
 {
 }
 
@@ -52,8 +196,8 @@ void PumpedDevice::handlePendingResize()
 
 void PumpedDevice::getClientSize(s32& width, s32& height) const
 {
-    width = getCreationParameters().width;
-    height = getCreationParameters().height;
+    width = m_clientWidth;
+    height = m_clientHeight;
 }
 
 void PumpedDevice::placeWindow()

@@ -2,11 +2,13 @@
 
 // The frame loop over a platform's message pump: each run handles one window
 // message or, with none pending, one tick. A platform device supplies
-// pumpMessage and keeps the window flags current; the loop's rules stay here,
-// free of platform code.
+// pumpMessage and hands its window's messages, in neutral form, to
+// handleWindowInput, which turns them into device events and keeps the window
+// flags current; the rules stay here, free of platform code.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/device/DeviceBase.h"
+#include "engine/core/device/WindowInput.h"
 
 namespace qe {
 
@@ -46,6 +48,14 @@ public:
 
     const WindowFlags& getWindowFlags() const { return m_window; }
 
+    // Turns one window input into device events and window state. True when
+    // the input is consumed; false when the window system's own handling is
+    // to follow (for an unhandled close request: closing the window).
+    bool handleWindowInput(const WindowInput& input);
+
+    // Mouse buttons held down in the window, as counted for the capture.
+    s32 getMouseCaptureCount() const { return m_captureCount; }
+
 protected:
     // Takes one message for the thread and hands it to the window: without
     // waiting when wait is false (None when nothing is pending), else waiting
@@ -59,13 +69,32 @@ protected:
     // video driver the resize waits.
     virtual void handlePendingResize();
 
-    // The window's client area; the base answers the creation parameters' size.
+    // The window's client area; the base answers the size last reported by a
+    // Size input (at first the creation parameters' size).
     virtual void getClientSize(s32& width, s32& height) const;
 
     // Puts the window back at the size and place of the creation parameters.
     virtual void placeWindow();
 
+    // Window-system hooks of handleWindowInput. The pointer is captured while
+    // a button is held, so that the release reaches the window even outside
+    // it; holdsMouseCapture says whether the window still has it (another
+    // window may take it). postQuit makes a later pumpMessage answer Quit.
+    // onApplicationActivation runs before the activation is posted.
+    virtual bool holdsMouseCapture() const { return m_captureCount > 0; }
+    virtual void setMouseCapture(bool capture);
+    virtual void postQuit();
+    virtual void onApplicationActivation(bool active);
+
     WindowFlags m_window;
+
+private:
+    bool handleKey(const WindowInput& input);
+    void handleMouseButton(const WindowInput& input);
+
+    s32 m_captureCount = 0;
+    s32 m_clientWidth;
+    s32 m_clientHeight;
 };
 
 } // namespace qe
