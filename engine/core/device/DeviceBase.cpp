@@ -3,12 +3,14 @@
 #include "engine/audio/driver/NullAudioDriver.h"
 #include "engine/core/base/Assert.h"
 #include "engine/core/device/DisplayModeList.h"
+#include "engine/core/device/WindowCursor.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
 #include "engine/platform/OsClock.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/NullVideoDriver.h"
@@ -55,6 +57,8 @@ DeviceBase::~DeviceBase()
     m_audioDriver.reset();
     m_videoDriver.reset();
     m_fileSystem.reset();
+    m_systemInfo.reset();
+    m_cursorControl.reset();
     m_displayModes.reset();
     m_timer.reset();
     m_settings.reset();
@@ -238,6 +242,9 @@ void DeviceBase::tick(bool doUpdate, bool renderWhenIdle, u32 interval, u32 step
         return;
     }
 
+    if (m_cursorControl)
+        m_cursorControl->updatePosition();
+
     if (!doUpdate) {
         // Rendering while idle: game time stands still.
         if (!m_timer->isStopped())
@@ -315,6 +322,16 @@ void DeviceBase::setDisplayModes(DisplayModeList* modes)
 void DeviceBase::setSettings(Properties* settings)
 {
     m_settings.assign(settings);
+}
+
+void DeviceBase::setCursorControl(WindowCursor* cursor)
+{
+    m_cursorControl.assign(cursor);
+}
+
+void DeviceBase::setSystemInfo(SystemInfo* systemInfo)
+{
+    m_systemInfo.assign(systemInfo);
 }
 
 bool DeviceBase::createAudioDriver()

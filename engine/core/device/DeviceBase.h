@@ -154,8 +154,8 @@ public:
     // Service accessors; no reference is added.
     FileSystem* getFileSystem() const { return m_fileSystem.get(); }
     Timer* getTimer() const { return m_timer.get(); }
-    WindowCursor* getCursorControl() const { return m_cursorControl; }
-    SystemInfo* getSystemInfo() const { return m_systemInfo; }
+    WindowCursor* getCursorControl() const { return m_cursorControl.get(); }
+    SystemInfo* getSystemInfo() const { return m_systemInfo.get(); }
     CContentProcessorsManager* getContentProcessorsManager() const { return m_contentProcessorsManager; }
     DisplayModeList* getDisplayModes() const { return m_displayModes.get(); }
     VideoDriver* getVideoDriver() const { return m_videoDriver.get(); }
@@ -182,6 +182,8 @@ protected:
     void setTimer(Timer* timer);
     void setDisplayModes(DisplayModeList* modes);
     void setSettings(Properties* settings);
+    void setCursorControl(WindowCursor* cursor);
+    void setSystemInfo(SystemInfo* systemInfo);
 
     // Makes the audio driver the creation parameters ask for and installs it
     // as installAudioDriver does. False, with a log line, when none could be
@@ -229,8 +231,8 @@ private:
     RefPtr<Properties> m_settings;
     RefPtr<FileSystem> m_fileSystem;
     RefPtr<Timer> m_timer;
-    WindowCursor* m_cursorControl = nullptr;
-    SystemInfo* m_systemInfo = nullptr;
+    RefPtr<WindowCursor> m_cursorControl;
+    RefPtr<SystemInfo> m_systemInfo;
     CContentProcessorsManager* m_contentProcessorsManager = nullptr;
     RefPtr<DisplayModeList> m_displayModes;
     RefPtr<VideoDriver> m_videoDriver;

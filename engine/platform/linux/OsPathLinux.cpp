@@ -3,6 +3,7 @@
 #include "engine/core/text/Utf8.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -82,6 +83,37 @@ stringw getFullPath(const stringw& path)
     if (isSeparator(input[length - 1]) && used > 1)
         out[used++] = '/';
     return fromUtf8(out.get(), used);
+}
+
+stringw getCurrentDirectory()
+{
+    const string folder = getWorkingFolder();
+    return folder.empty() ? stringw() : fromUtf8(folder.c_str(), folder.size());
+}
+
+bool setCurrentDirectory(const stringw& path)
+{
+    return !path.empty() && chdir(toUtf8(path).c_str()) == 0;
+}
+
+stringw getAppDataFolder()
+{
+    // The XDG data folder, by its variable or its default under the home.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return fromUtf8(data, static_cast<u32>(std::strlen(data)));
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return stringw();
+    string folder(home);
+    folder.append("/.local/share");
+    return fromUtf8(folder.c_str(), folder.size());
+}
+
+stringw getCommonAppDataFolder()
+{
+    // No folder here is writable by every user.
+    return stringw();
 }
 
 } // namespace qe::os

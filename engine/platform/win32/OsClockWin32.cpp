@@ -1,6 +1,6 @@
 #include "engine/platform/OsClock.h"
 
-#include <windows.h>
+#include "engine/platform/win32/WindowsHeader.h"
 
 namespace qe::os {
 

@@ -3,7 +3,7 @@
 
 #include "engine/platform/OsFile.h"
 
-#include <windows.h>
+#include "engine/platform/win32/WindowsHeader.h"
 
 #include <cstdio>
 #include <cwchar>

@@ -1,6 +1,6 @@
 #include "engine/platform/OsMutex.h"
 
-#include <windows.h>
+#include "engine/platform/win32/WindowsHeader.h"
 
 namespace qe::os {
 
@@ -9,8 +9,7 @@ struct RecursiveMutex::Impl
     CRITICAL_SECTION section;
 };
 
-RecursiveMutex::RecursiveMutex()
-    : m_impl(new Impl)
+RecursiveMutex::RecursiveMutex() : m_impl(new Impl)
 {
     InitializeCriticalSection(&m_impl->section);
 }

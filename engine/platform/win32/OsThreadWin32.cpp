@@ -1,7 +1,8 @@
 #include "engine/platform/OsThread.h"
 
+#include "engine/platform/win32/WindowsHeader.h"
+
 #include <process.h>
-#include <windows.h>
 
 namespace qe::os {
 
