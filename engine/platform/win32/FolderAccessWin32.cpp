@@ -1,18 +1,27 @@
 #include "engine/platform/win32/FolderAccessWin32.h"
 
-#include "engine/platform/win32/WindowsHeader.h"
-
 #include <aclapi.h>
 
 namespace qe::os {
 
-namespace {
-
-// Read, write, run and delete: everything short of changing the access list
-// or taking ownership.
-constexpr DWORD kModifyRights = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
-
-} // namespace
+PACL makeUsersModifyList(PACL existing)
+{
+    BYTE users[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(users);
+    if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users, &size))
+        return nullptr;
+    EXPLICIT_ACCESSW access = {};
+    access.grfAccessPermissions = kModifyRights;
+    access.grfAccessMode = GRANT_ACCESS;
+    access.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(users);
+    PACL list = nullptr;
+    if (SetEntriesInAclW(1, &access, existing, &list) != ERROR_SUCCESS)
+        return nullptr;
+    return list;
+}
 
 bool grantUsersModifyAccess(const stringw& folder)
 {
@@ -22,29 +31,17 @@ bool grantUsersModifyAccess(const stringw& folder)
         return false;
 
     bool granted = false;
-    PACL oldList = nullptr;
+    PACL existing = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    BYTE sidBuffer[SECURITY_MAX_SID_SIZE];
-    DWORD sidSize = sizeof(sidBuffer);
-    if (GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &oldList, nullptr,
-                        &descriptor) == ERROR_SUCCESS &&
-        CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sidBuffer, &sidSize)) {
-        EXPLICIT_ACCESSW access = {};
-        access.grfAccessPermissions = kModifyRights;
-        access.grfAccessMode = GRANT_ACCESS;
-        access.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
-        access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-        access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-        access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sidBuffer);
-        PACL newList = nullptr;
-        if (SetEntriesInAclW(1, &access, oldList, &newList) == ERROR_SUCCESS) {
-            granted = SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, newList,
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &existing, nullptr,
+                        &descriptor) == ERROR_SUCCESS) {
+        if (PACL list = makeUsersModifyList(existing)) {
+            granted = SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
                                       nullptr) == ERROR_SUCCESS;
-            LocalFree(newList);
+            LocalFree(list);
         }
-    }
-    if (descriptor)
         LocalFree(descriptor);
+    }
     CloseHandle(handle);
     return granted;
 }

@@ -2,10 +2,12 @@
 #include "engine/platform/OsMutex.h"
 #include "engine/platform/OsPath.h"
 #include "engine/platform/OsThread.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 namespace qe {
@@ -158,6 +160,21 @@ TEST(OsPath, AbsolutePathsAreNormalised)
 TEST(OsPath, EmptyPathFails)
 {
     EXPECT_TRUE(os::getFullPath(stringw()).empty());
+}
+
+TEST(OsPath, TheWorkingFolderCanBeChangedAndReadBack)
+{
+    const stringw before = os::getCurrentDirectory();
+    ASSERT_FALSE(before.empty());
+    {
+        test::ScratchFolder folder;
+        ASSERT_TRUE(os::setCurrentDirectory(test::toStringw(folder.path())));
+        EXPECT_TRUE(std::filesystem::equivalent(std::u16string(units(os::getCurrentDirectory())), folder.path()));
+        EXPECT_TRUE(os::setCurrentDirectory(before));
+    }
+    EXPECT_FALSE(os::setCurrentDirectory(stringw(u"no such folder")));
+    EXPECT_FALSE(os::setCurrentDirectory(stringw()));
+    EXPECT_EQ(os::getCurrentDirectory(), before);
 }
 
 } // namespace
