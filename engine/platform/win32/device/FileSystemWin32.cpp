@@ -74,22 +74,26 @@ bool FileSystemWin32::appendLevel(stringw& path, const stringw& level)
     return CreateDirectoryW(osText(path), nullptr) != 0;
 }
 
+stringw FileSystemWin32::startDataFolder(const stringw& shellFolder, stringw& publisher, stringw& title) const
+{
+    if (shellFolder.empty())
+        return shellFolder;
+    if (!readFolderName(kPublisherSetting, publisher) || !readFolderName(kTitleSetting, title))
+        return stringw();
+    return shellFolder;
+}
+
 stringw FileSystemWin32::getUserDataFolder()
 {
     stringw path = FileSystem::getUserDataFolder();
     if (!path.empty())
         return path;
-    path = os::getAppDataFolder();
-    if (path.empty())
-        return path;
-
     stringw publisher;
     stringw title;
-    if (!readFolderName(kPublisherSetting, publisher) || !readFolderName(kTitleSetting, title))
-        return stringw();
+    path = startDataFolder(os::getAppDataFolder(), publisher, title);
     // The studio level is optional: only a name that is set is checked.
     stringw studio = m_settings ? m_settings->getStringW(kStudioSetting) : stringw();
-    if (!studio.empty() && !readFolderName(kStudioSetting, studio))
+    if (path.empty() || (!studio.empty() && !readFolderName(kStudioSetting, studio)))
         return stringw();
 
     appendLevel(path, publisher);
@@ -104,14 +108,11 @@ stringw FileSystemWin32::getCommonDataFolder()
     stringw path = FileSystem::getCommonDataFolder();
     if (!path.empty())
         return path;
-    path = os::getCommonAppDataFolder();
-    if (path.empty())
-        return path;
-
     stringw publisher;
     stringw title;
-    if (!readFolderName(kPublisherSetting, publisher) || !readFolderName(kTitleSetting, title))
-        return stringw();
+    path = startDataFolder(os::getCommonAppDataFolder(), publisher, title);
+    if (path.empty())
+        return path;
     appendLevel(path, publisher);
     // Every user shares the settings kept here; a folder that existed keeps
     // the access it has.

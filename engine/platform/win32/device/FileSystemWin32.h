@@ -44,6 +44,9 @@ private:
     // The setting's text when it is an allowed folder name; empty (and a log
     // line) otherwise.
     bool readFolderName(const char* setting, stringw& name) const;
+    // shellFolder when the publisher and title settings are usable folder
+    // names (read into the two), else empty.
+    stringw startDataFolder(const stringw& shellFolder, stringw& publisher, stringw& title) const;
     // Appends "\" and level to path and creates the folder when it is
     // missing; true when it was created here.
     bool appendLevel(stringw& path, const stringw& level);
