@@ -9,6 +9,7 @@
 #include "engine/core/content/IContentResource.h"
 #include "tests/support/TextHelpers.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ private:
 // A content loader double. Its current directory is a prefix that
 // resolvePath puts in front and makeRelativePath takes off. It answers
 // loads from what was added: shared objects with one more reference, or, for
-// types added as cloned, a new resource per load (as sounds are handed out).
+// types added as cloned, a new resource per load (as sounds are handed out),
+// or, for types with a maker, whatever the maker makes of the resolved path.
 // An empty path loads nothing, as with the content manager.
 class FakeContentLoader : public IContentLoader
 {
@@ -107,6 +109,11 @@ public:
 
     void addCloned(u32 type, const stringw& resolvedPath) { m_cloned[key(type, resolvedPath)] = true; }
 
+    // Makes the object of a load of type (one reference for the caller, or
+    // null) from the resolved path.
+    using Maker = std::function<ReferenceCounted*(const stringw& resolvedPath)>;
+    void setMaker(u32 type, Maker maker) { m_makers[type] = std::move(maker); }
+
     // Stores a given object under a path, whatever its kind.
     void addObject(u32 type, const stringw& resolvedPath, ReferenceCounted* object)
     {
@@ -119,6 +126,9 @@ public:
         if (path.empty())
             return nullptr;
         const stringw resolved = relative ? resolvePath(path) : path;
+        auto maker = m_makers.find(contentType);
+        if (maker != m_makers.end())
+            return maker->second(resolved);
         const std::string k = key(contentType, resolved);
         if (m_cloned.count(k))
             return new FakeResource(this, resolved);
@@ -147,6 +157,7 @@ private:
     stringw m_directory;
     std::map<std::string, RefPtr<ReferenceCounted>> m_objects;
     std::map<std::string, bool> m_cloned;
+    std::map<u32, Maker> m_makers;
     std::vector<LoadCall> m_calls;
 };
 

@@ -5,6 +5,13 @@
 
 namespace qe {
 
+namespace {
+
+// Main thread only, like the device that sets it.
+AudioDriver* g_currentAudioDriver = nullptr;
+
+} // namespace
+
 AudioDriver::AudioDriver(const AudioCreationParameters& parameters, FileSystem* fileSystem,
                          SoundDecoderRegistry* decoders)
     : m_parameters(parameters), m_fileSystem(fileSystem), m_decoders(decoders)
@@ -32,9 +39,40 @@ const MessageMap& AudioDriver::getEventTable()
     return table;
 }
 
+void AudioDriver::setActive(bool)
+{
+}
+
+bool AudioDriver::isActive() const
+{
+    return false;
+}
+
+void AudioDriver::setStreamingThreshold(u32 bytes)
+{
+    m_streamingThreshold = bytes;
+}
+
+u32 AudioDriver::getStreamingThreshold() const
+{
+    return m_streamingThreshold;
+}
+
 ISound* AudioDriver::createSound(IInputFile*, const ContentKey&)
 {
     return nullptr;
+}
+
+ISound* AudioDriver::createSoundFromFile(const stringw& path, const ContentKey& key)
+{
+    if (!m_fileSystem)
+        return nullptr;
+    IInputFile* file = m_fileSystem->createReadFile(path);
+    if (!file)
+        return nullptr;
+    ISound* sound = createSound(file, key);
+    file->release();
+    return sound;
 }
 
 bool AudioDriver::update(u32)
@@ -45,6 +83,16 @@ bool AudioDriver::update(u32)
 bool AudioDriver::onUpdateEvent(UpdateEvent* event)
 {
     return update(event->elapsed);
+}
+
+AudioDriver* getCurrentAudioDriver()
+{
+    return g_currentAudioDriver;
+}
+
+void setCurrentAudioDriver(AudioDriver* driver)
+{
+    g_currentAudioDriver = driver;
 }
 
 } // namespace qe

@@ -36,6 +36,7 @@ inline constexpr u32 Input = 3;  // InputEvent: keyboard and mouse
 inline constexpr u32 Keyboard = 4;
 inline constexpr u32 Mouse = 5;
 inline constexpr u32 Node = 8;     // events between scene nodes
+inline constexpr u32 Sound = 9;    // events of the sound manager
 inline constexpr u32 Game = 4096;  // the game's own events (their ids start here too)
 } // namespace EventKind
 
