@@ -1,5 +1,7 @@
 #include "tests/support/WavBytes.h"
 
+#include <cmath>
+
 namespace qe::test {
 
 namespace {
@@ -77,6 +79,21 @@ std::string byteRamp(u32 count, u8 first)
     for (u32 i = 0; i < count; ++i)
         bytes[i] = static_cast<char>(static_cast<u8>(first + i));
     return bytes;
+}
+
+std::string toneSamples(u32 frames, u32 sampleRate, u32 channels, u32 bitsPerSample)
+{
+    std::string samples;
+    for (u32 frame = 0; frame < frames; ++frame) {
+        const double value = 0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * frame / sampleRate);
+        for (u32 channel = 0; channel < channels; ++channel) {
+            if (bitsPerSample == 8)
+                samples.push_back(static_cast<char>(static_cast<u8>(128 + std::lround(value * 127))));
+            else
+                samples += littleEndian16(static_cast<u16>(static_cast<s16>(std::lround(value * 32767))));
+        }
+    }
+    return samples;
 }
 
 } // namespace qe::test

@@ -36,4 +36,8 @@ std::string pcmWavFile(u32 channels, u32 sampleRate, u32 bitsPerSample, const st
 // every byte is easy to check.
 std::string byteRamp(u32 count, u8 first = 0);
 
+// frames of a 440 Hz sine at half of full scale on every channel, as 8-bit
+// unsigned or 16-bit signed little-endian samples: something to hear.
+std::string toneSamples(u32 frames, u32 sampleRate, u32 channels, u32 bitsPerSample);
+
 } // namespace qe::test

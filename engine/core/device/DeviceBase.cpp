@@ -1,6 +1,9 @@
 #include "engine/core/device/DeviceBase.h"
 
 #include "engine/audio/driver/NullAudioDriver.h"
+#include "engine/audio/openal/OpenALAudioDriver.h"
+#include "engine/audio/sound/SoundManager.h"
+#include "engine/audio/sound/SoundPack.h"
 #include "engine/core/base/Assert.h"
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/device/WindowCursor.h"
@@ -24,8 +27,9 @@ namespace {
 // Not locked: the device is made and reached on the main thread only.
 DeviceBase* g_device = nullptr;
 
-// Receiver priority of the audio driver.
+// Receiver priorities of the audio driver and the sound manager.
 constexpr s32 kAudioDriverPriority = 1;
+constexpr s32 kSoundManagerPriority = 1;
 
 } // namespace
 
@@ -52,8 +56,18 @@ DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* c
 
 DeviceBase::~DeviceBase()
 {
-    if (AudioDriver* driver = m_audioDriver.get())
+    // The sound manager's cues hold sounds, which go before their driver.
+    if (m_soundManager) {
+        removeEventReceiver(m_soundManager);
+        m_soundManager->setEventTarget(nullptr);
+        m_soundManager->release();
+        m_soundManager = nullptr;
+    }
+    if (AudioDriver* driver = m_audioDriver.get()) {
         removeEventReceiver(driver);
+        if (getCurrentAudioDriver() == driver)
+            setCurrentAudioDriver(nullptr);
+    }
     m_audioDriver.reset();
     m_videoDriver.reset();
     m_fileSystem.reset();
@@ -343,7 +357,10 @@ bool DeviceBase::createAudioDriver()
                                      EngineServices::instance()->getSoundDecoderRegistry());
         break;
     case 1:
-        getLogger()->log("Could not create OpenAL Audio Driver.", LogLevel::ERR);
+        driver = createOpenALAudioDriver(m_parameters.getAudioParameters(), m_fileSystem.get(),
+                                         EngineServices::instance()->getSoundDecoderRegistry());
+        if (!driver)
+            getLogger()->log("Could not create OpenAL Audio Driver.", LogLevel::ERR);
         break;
     case 3:
         getLogger()->log("Qt Audio Driver was not compiled into this dll. Try another one.", LogLevel::ERR);
@@ -364,6 +381,7 @@ void DeviceBase::installAudioDriver(AudioDriver* driver)
     if (!driver)
         return;
     m_audioDriver.assign(driver);
+    setCurrentAudioDriver(driver);
     logLine(LogLevel::INF, "Using audio: ", driver->getName());
     postNewEvent<AudioDriverCreatedEvent>(driver);
     addEventReceiver(driver, kAudioDriverPriority);
@@ -375,6 +393,8 @@ void DeviceBase::releaseAudioDriver()
         return;
     postNewEvent<AudioDriverRemovedEvent>();
     removeEventReceiver(m_audioDriver.get());
+    if (getCurrentAudioDriver() == m_audioDriver.get())
+        setCurrentAudioDriver(nullptr);
     m_audioDriver.reset();
 }
 
@@ -441,6 +461,13 @@ bool DeviceBase::applyVideoSettings(const DeviceCreationParameters& parameters)
 
 void DeviceBase::createSharedServices()
 {
+    // Sound packs are made by the content layer, which cannot see them.
+    setSoundPackMaker(&SoundPack::create);
+    if (!m_soundManager) {
+        m_soundManager = new SoundManager(m_audioDriver.get());
+        m_soundManager->setEventTarget(this);
+        addEventReceiver(m_soundManager, kSoundManagerPriority);
+    }
     m_lastUpdateTime = m_timer->getTime();
 }
 

@@ -217,7 +217,9 @@ protected:
     bool applyVideoSettings(const DeviceCreationParameters& parameters);
 
     // Called last in a platform device's construction, after its window and
-    // drivers: restarts the update clock so that the first tick finds no lag.
+    // drivers: makes the sound manager (a receiver of priority 1 that sends
+    // its finished events back here) and restarts the update clock so that
+    // the first tick finds no lag.
     void createSharedServices();
 
 private:

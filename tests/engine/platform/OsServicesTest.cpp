@@ -1,4 +1,5 @@
 #include "engine/platform/OsClock.h"
+#include "engine/platform/OsLibrary.h"
 #include "engine/platform/OsMutex.h"
 #include "engine/platform/OsPath.h"
 #include "engine/platform/OsThread.h"
@@ -98,6 +99,27 @@ TEST(OsThread, StartsJoinsAndRefusesASecondStart)
     thread.join();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(thread.isStarted());
+}
+
+TEST(OsLibrary, LoadsASystemLibraryAndFindsItsFunctions)
+{
+#ifdef _WIN32
+    const char* name = "kernel32.dll";
+    const char* function = "GetTickCount";
+#else
+    const char* name = "libc.so.6";
+    const char* function = "strlen";
+#endif
+    os::SharedLibrary library;
+    EXPECT_FALSE(library.isOpen());
+    EXPECT_EQ(library.findFunction(function), nullptr);
+    ASSERT_TRUE(library.open(name));
+    EXPECT_NE(library.findFunction(function), nullptr);
+    EXPECT_EQ(library.findFunction("noSuchFunctionAnywhere"), nullptr);
+
+    os::SharedLibrary missing;
+    EXPECT_FALSE(missing.open("no-such-library-anywhere.dll"));
+    EXPECT_FALSE(missing.isOpen());
 }
 
 TEST(OsPath, RelativePathBecomesAbsolute)

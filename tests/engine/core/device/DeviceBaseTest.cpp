@@ -1,6 +1,8 @@
 #include "engine/core/device/DeviceBase.h"
 
 #include "engine/audio/driver/AudioDriver.h"
+#include "engine/audio/driver/ISoundPack.h"
+#include "engine/audio/sound/SoundManager.h"
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/device/HeadlessDevice.h"
 #include "engine/core/events/Scheduler.h"
@@ -11,8 +13,10 @@
 #include "engine/scene/nodes/SceneNode.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/VideoDriver.h"
+#include "tests/support/FakeSound.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/OpenALOutput.h"
 #include "tests/support/RecordingReceivers.h"
 
 #include <gtest/gtest.h>
@@ -646,8 +650,12 @@ TEST(DeviceAudio, ChangingTheAudioSettingsReplacesTheDriver)
         bool created;
         const char* logged;
     };
+    // OpenAL's silent output has no "Generic Software" device: the default one opens.
+    test::useOpenALOutput("null");
     const Case cases[] = {
-        {1, false, "ERR: Could not create OpenAL Audio Driver.\r\n"},
+        {1, true,
+         "ERR: Failed to open the OpenAL \"Generic Software\" audio device\r\n"
+         "INF: Using audio: OpenAL\r Device: "},
         {2, false, "ERR: Unable to create audio driver of unknown type.\r\n"},
         {3, false, "ERR: Qt Audio Driver was not compiled into this dll. Try another one.\r\n"},
         {77, false, "ERR: Unable to create audio driver of unknown type.\r\n"},
@@ -666,7 +674,12 @@ TEST(DeviceAudio, ChangingTheAudioSettingsReplacesTheDriver)
         const bool hadDriver = device->getAudioDriver() != nullptr;
         log.clear();
         EXPECT_EQ(device->applyAudioSettings(c.type, true), c.created) << c.type;
-        EXPECT_EQ(capture.text(), c.logged) << c.type;
+        // OpenAL's name goes on with the names of its devices.
+        if (c.type == 1) {
+            EXPECT_EQ(capture.text().rfind(c.logged, 0), 0u) << capture.text();
+        } else {
+            EXPECT_EQ(capture.text(), c.logged) << c.type;
+        }
         EXPECT_EQ(device->getCreationParameters().audioDriverType, c.type);
         EXPECT_TRUE(device->getCreationParameters().audioUpdateThread);
         EXPECT_EQ(device->getAudioDriver() != nullptr, c.created);
@@ -831,6 +844,49 @@ TEST(DeviceSleep, PausingKeepsTheClocksStateAcrossTheSleep)
     EXPECT_FALSE(timer->isStopped());
     device->sleep(1, false);
     EXPECT_FALSE(timer->isStopped());
+}
+
+TEST(DeviceSound, TheSoundManagerListensAtPriorityOneAndReportsToTheReceivers)
+{
+    ManualClock clock;
+    DeviceHolder device(new TestDevice(&clock));
+    ASSERT_TRUE(device->createAudioDriver());
+    device->createSharedServices();
+    SoundManager* manager = device->getSoundManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getAudioDriver(), device->getAudioDriver());
+    EXPECT_EQ(getCurrentAudioDriver(), device->getAudioDriver());
+    bool listed = false;
+    for (const EventReceiver& receiver : device->getEventReceivers())
+        if (receiver.listener == manager)
+            listed = receiver.priority == 1;
+    EXPECT_TRUE(listed);
+    RefPtr<ISoundPack> pack = RefPtr<ISoundPack>::adopt(makeSoundPack(ContentKey()));
+    EXPECT_NE(pack, nullptr) << "the content layer can make sound packs";
+
+    // A cue that tracks its play states reports its end to the device's receivers.
+    std::vector<std::string> log;
+    NamedReceiver game("game", &log, EventCategory::Sound);
+    device->addEventReceiver(&game, 0);
+    RefPtr<SoundCue> cue = makeRef<SoundCue>(NameId("Voice"));
+    cue->setTrackPlayStates(true);
+    cue->addTrack(RefPtr<test::FakeSound>::adopt(new test::FakeSound).get());
+    ASSERT_TRUE(manager->registerCue(cue.get()));
+    SoundCue* instance = manager->playCue(NameId("Voice"), false, 0);
+    ASSERT_NE(instance, nullptr);
+    static_cast<test::FakeSound*>(instance->getTracks()[0])->state = SoundState::Stopped;
+    RefPtr<UpdateEvent> update = makeRef<UpdateEvent>(16);
+    device->postEvent(update.get());
+    EXPECT_EQ(log, std::vector<std::string>{"game"});
+    EXPECT_FALSE(manager->isCuePlaying(NameId("Voice")));
+
+    // A new driver reaches the manager; the device's end lets go of both.
+    ASSERT_TRUE(device->applyAudioSettings(0, false));
+    EXPECT_EQ(manager->getAudioDriver(), device->getAudioDriver());
+    device->removeEventReceiver(&game);
+    device.reset();
+    EXPECT_EQ(getCurrentAudioDriver(), nullptr);
+    EXPECT_EQ(cue->getOwner(), nullptr);
 }
 
 } // namespace
