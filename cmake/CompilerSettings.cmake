@@ -15,6 +15,12 @@ if(QE_SANITIZE)
   target_link_options(qe_options INTERFACE ${qe_sanitize_flags})
 endif()
 
+if(QE_SANITIZE_THREAD)
+  set(qe_thread_sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(qe_options INTERFACE ${qe_thread_sanitize_flags})
+  target_link_options(qe_options INTERFACE ${qe_thread_sanitize_flags})
+endif()
+
 if(WIN32)
   # Unicode Win32 entry points, no min/max macros, and a self-contained .exe.
   target_compile_definitions(qe_options INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
