@@ -85,7 +85,10 @@ public:
 class FakeAudioDriver : public AudioDriver
 {
 public:
-    FakeAudioDriver() : AudioDriver(AudioCreationParameters(), nullptr, nullptr) {}
+    explicit FakeAudioDriver(FileSystem* fileSystem = nullptr)
+        : AudioDriver(AudioCreationParameters(), fileSystem, nullptr)
+    {
+    }
 
     stringw getName() const override { return stringw("Fake audio"); }
 

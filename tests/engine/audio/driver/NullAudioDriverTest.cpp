@@ -4,6 +4,9 @@
 
 #include "engine/core/events/DeviceEvents.h"
 #include "engine/core/io/FileSystem.h"
+#include "tests/support/FakeSound.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,9 @@ TEST(NullAudioDriver, NameCategoriesAndNoSounds)
     EXPECT_TRUE(driver->getParameters().updateThread);
     EXPECT_EQ(driver->getCategoryMask(), EventCategory::Driver | EventCategory::System);
     EXPECT_EQ(driver->createSound(nullptr, ContentKey()), nullptr);
+    EXPECT_EQ(driver->getStreamingThreshold(), 262144u);
+    driver->setActive(true);
+    EXPECT_FALSE(driver->isActive());
 
     // The update event reaches the driver but is never handled by it.
     UpdateEvent* update = new UpdateEvent(16);
@@ -38,6 +44,21 @@ TEST(NullAudioDriver, NameCategoriesAndNoSounds)
     EXPECT_EQ(decoders->getReferenceCount(), 1);
     fileSystem->release();
     decoders->release();
+}
+
+TEST(AudioDriver, SoundsFromFilesOpenThroughTheFileSystem)
+{
+    test::ScratchFolder folder;
+    test::writeDiskFile(folder.path() / "a.wav", "any bytes");
+    RefPtr<FileSystem> fileSystem = makeRef<FileSystem>(nullptr);
+    RefPtr<test::FakeAudioDriver> driver = makeRef<test::FakeAudioDriver>(fileSystem.get());
+
+    EXPECT_EQ(driver->createSoundFromFile(folder.file(u"missing.wav"), ContentKey()), nullptr);
+    EXPECT_EQ(driver->made, 0u) << "nothing to make a sound from";
+
+    RefPtr<ISound> sound = RefPtr<ISound>::adopt(driver->createSoundFromFile(folder.file(u"a.wav"), ContentKey()));
+    EXPECT_NE(sound, nullptr);
+    EXPECT_EQ(driver->made, 1u);
 }
 
 } // namespace

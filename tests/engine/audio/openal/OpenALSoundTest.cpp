@@ -1,5 +1,6 @@
 #include "engine/audio/openal/OpenALStaticSound.h"
 #include "engine/audio/openal/OpenALStreamedSound.h"
+#include "engine/audio/openal/SoundData.h"
 
 #include "engine/audio/sound/SoundEvents.h"
 #include "engine/audio/sound/SoundManager.h"
@@ -87,12 +88,13 @@ TEST_F(OpenALStaticSoundTest, AClonePlaysOnItsOwnSourceOverTheSameSamples)
     EXPECT_EQ(clone->getState(), SoundState::Playing) << "the shared samples outlive the original";
 }
 
-// A decoder whose frames the test describes: a ramp of frames frames, read
-// in whatever pieces are asked for, and a log of what was asked.
+// A decoder whose frames the test describes: a ramp of frames frames (of
+// which only the first available ones really come), read in whatever pieces
+// are asked for, and a log of what was asked.
 class ScriptedDecoder : public CAudioDecoder
 {
 public:
-    ScriptedDecoder(u32 frames, s32 rate)
+    ScriptedDecoder(u32 frames, s32 rate) : available(frames)
     {
         m_name = "scripted";
         m_channels = 1;
@@ -117,7 +119,7 @@ public:
         m_changed.notify_all();
         m_changed.wait(lock, [&] { return !held; });
         // After the first pass a damaged file gives nothing more.
-        const u32 left = damaged && rewinds > 1 ? 0 : m_frames - position;
+        const u32 left = damaged && rewinds > 1 ? 0 : available - position;
         const u32 count = frames < left ? frames : left;
         auto* samples = static_cast<s16*>(buffer);
         for (u32 i = 0; i < count; ++i)
@@ -150,6 +152,7 @@ public:
         return reads;
     }
 
+    u32 available;
     u32 position = 0;
     u32 rewinds = 0;
     u32 reads = 0;
@@ -162,6 +165,29 @@ private:
     bool held = false;
     bool entered = false;
 };
+
+TEST(SoundData, HoldsTheWholeSoundOnlyWhenEveryAnnouncedFrameCame)
+{
+    struct Case
+    {
+        u32 announced;
+        u32 available;
+        u32 bytes;
+    };
+    // A header's frame count is not trusted for the allocation either: a
+    // gigabyte announced and 100 frames delivered costs little.
+    const Case cases[] = {{100, 100, 200}, {200000, 200000, 400000}, {101, 100, 0}, {0x40000000u, 100, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        RefPtr<ScriptedDecoder> decoder = makeRef<ScriptedDecoder>(c.announced, 22050);
+        decoder->available = c.available;
+        RefPtr<SoundData> data = makeRef<SoundData>(decoder.get());
+        EXPECT_EQ(data->hasSamples(), c.bytes != 0);
+        EXPECT_EQ(data->getByteCount(), c.bytes);
+        EXPECT_EQ(data->getFrameCount(), c.announced);
+        EXPECT_EQ(decoder->rewinds, 1u);
+    }
+}
 
 class OpenALStreamTest : public test::OpenALDriverFixture
 {
