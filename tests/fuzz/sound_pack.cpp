@@ -10,8 +10,8 @@
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/xml/XmlReader.h"
-#include "engine/scene/nodes/SceneFile.h"
 #include "tests/support/FakeSound.h"
+#include "tests/support/InstalledContentLoader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,23 +40,9 @@ public:
     qe::stringw resolvePath(const qe::stringw& path) const override { return path; }
     qe::stringw makeRelativePath(const qe::stringw& path) const override { return path; }
 
-    static qe::CContentManager* manager()
-    {
-        static char tag;
-        return reinterpret_cast<qe::CContentManager*>(&tag);
-    }
-
-    static SoundLoader* current;
-    static qe::IContentLoader* resolve(qe::CContentManager* contentManager)
-    {
-        return contentManager == manager() ? current : nullptr;
-    }
-
 private:
     qe::test::FakeAudioDriver* m_driver;
 };
-
-SoundLoader* SoundLoader::current = nullptr;
 
 } // namespace
 
@@ -65,13 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > static_cast<std::size_t>(qe::XmlReader::kMaxFileSize))
         return 0;
     qe::Logger::setOutput(&discardLog, nullptr);
-    qe::setContentLoaderResolver(&SoundLoader::resolve);
 
     qe::RefPtr<qe::test::FakeAudioDriver> driver = qe::makeRef<qe::test::FakeAudioDriver>();
     driver->setStreamingThreshold(12345);
     qe::setCurrentAudioDriver(driver.get());
     SoundLoader loader(driver.get());
-    SoundLoader::current = &loader;
+    qe::test::InstalledContentLoader installed(&loader);
 
     qe::u8* block = new qe::u8[size ? size : 1];
     if (size)
@@ -79,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qe::RefPtr<qe::BufferReadFile> file =
         qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"Pack.xml"), true);
     qe::RefPtr<qe::XmlReader> reader = qe::makeRef<qe::XmlReader>(file.get());
-    qe::RefPtr<qe::SoundPack> pack = qe::makeRef<qe::SoundPack>(qe::ContentKey(SoundLoader::manager(), -1));
+    qe::RefPtr<qe::SoundPack> pack =
+        qe::makeRef<qe::SoundPack>(qe::ContentKey(qe::test::InstalledContentLoader::manager(), -1));
     pack->loadFromXml(reader.get());
     if (driver->getStreamingThreshold() != 12345)
         std::abort();
@@ -111,6 +97,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     qe::setCurrentAudioDriver(nullptr);
-    SoundLoader::current = nullptr;
     return 0;
 }

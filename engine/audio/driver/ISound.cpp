@@ -4,12 +4,16 @@ namespace qe {
 
 ISound* ISound::cloneSound()
 {
-    IContent* clone = cloneAsContent();
-    if (!clone)
+    return fromContent(cloneAsContent());
+}
+
+ISound* ISound::fromContent(ReferenceCounted* object)
+{
+    if (!object)
         return nullptr;
-    if (ISound* sound = dynamic_cast<ISound*>(clone))
+    if (ISound* sound = dynamic_cast<ISound*>(object))
         return sound;
-    clone->release();
+    object->release();
     return nullptr;
 }
 

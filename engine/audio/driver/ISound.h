@@ -54,6 +54,10 @@ public:
 
     // cloneAsContent as a sound: a new one the caller owns, or null.
     ISound* cloneSound();
+
+    // object, which the caller owns, as a sound; anything else is released
+    // and gives null.
+    static ISound* fromContent(ReferenceCounted* object);
 };
 
 } // namespace qe

@@ -86,23 +86,29 @@ bool OpenALAudioDriver::init()
     return true;
 }
 
+namespace {
+
+// Up to most names, one at a time, up to the first refusal: OpenAL may have
+// fewer to give.
+array<ALuint> generate(void(AL_APIENTRY* make)(ALsizei, ALuint*), u32 most)
+{
+    array<ALuint> names;
+    for (u32 i = 0; i < most; ++i) {
+        ALuint name = 0;
+        make(1, &name);
+        if (name == 0)
+            break;
+        names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace
+
 void OpenALAudioDriver::generateNames()
 {
-    // One at a time, up to the first refusal: OpenAL may have fewer to give.
-    for (u32 i = 0; i < kMaxSources; ++i) {
-        ALuint name = 0;
-        m_al->alGenSources(1, &name);
-        if (name == 0)
-            break;
-        m_sources.push_back(name);
-    }
-    for (u32 i = 0; i < kMaxBuffers; ++i) {
-        ALuint name = 0;
-        m_al->alGenBuffers(1, &name);
-        if (name == 0)
-            break;
-        m_buffers.push_back(name);
-    }
+    m_sources = generate(m_al->alGenSources, kMaxSources);
+    m_buffers = generate(m_al->alGenBuffers, kMaxBuffers);
     {
         MutexLock lock(m_sourceLock);
         m_freeSources = m_sources;

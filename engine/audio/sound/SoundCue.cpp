@@ -40,13 +40,7 @@ ISound* loadSound(CContentManager* contentManager, const stringw& path)
     IContentLoader* loader = getContentLoader(ContentKey(contentManager, -1));
     if (!loader)
         return nullptr;
-    ReferenceCounted* loaded = loader->load(ISound::kContentType, path, true);
-    if (!loaded)
-        return nullptr;
-    if (ISound* sound = dynamic_cast<ISound*>(loaded))
-        return sound;
-    loaded->release();
-    return nullptr;
+    return ISound::fromContent(loader->load(ISound::kContentType, path, true));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "engine/audio/sound/SoundCue.h"
 
 #include "engine/audio/sound/SoundManager.h"
-#include "engine/scene/nodes/SceneFile.h"
 #include "tests/support/FakeContentLoader.h"
 #include "tests/support/FakeSound.h"
+#include "tests/support/InstalledContentLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -245,17 +245,12 @@ TEST_F(SoundCueTest, PlayedTimeIsTheCurrentTracks)
 // The video node's cue: one file, loaded only when the device has a driver.
 TEST_F(SoundCueTest, AOneTrackCueLoadsItsFileWhenADriverIsInstalled)
 {
-    static char tag;
-    static FakeContentLoader* loader = nullptr;
     FakeContentLoader fake(u"clips/");
-    loader = &fake;
+    test::InstalledContentLoader installedLoader(&fake);
     fake.setMaker(ISound::kContentType, [&](const stringw& path) -> ReferenceCounted* {
         return path == stringw(u"clips/intro.ogg") ? driver->makeSound(ContentKey(nullptr, path), 10) : nullptr;
     });
-    CContentManager* contentManager = reinterpret_cast<CContentManager*>(&tag);
-    const ContentLoaderResolver previous = setContentLoaderResolver([](CContentManager* m) -> IContentLoader* {
-        return m == reinterpret_cast<CContentManager*>(&tag) ? loader : nullptr;
-    });
+    CContentManager* contentManager = test::InstalledContentLoader::manager();
 
     AudioDriver* installed = getCurrentAudioDriver();
     setCurrentAudioDriver(nullptr);
@@ -274,7 +269,6 @@ TEST_F(SoundCueTest, AOneTrackCueLoadsItsFileWhenADriverIsInstalled)
     EXPECT_TRUE(missing->getTracks().empty());
 
     setCurrentAudioDriver(installed);
-    setContentLoaderResolver(previous);
 }
 
 } // namespace

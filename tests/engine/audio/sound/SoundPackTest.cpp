@@ -3,9 +3,9 @@
 #include "engine/audio/driver/NullAudioDriver.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/xml/XmlReader.h"
-#include "engine/scene/nodes/SceneFile.h"
 #include "tests/support/FakeContentLoader.h"
 #include "tests/support/FakeSound.h"
+#include "tests/support/InstalledContentLoader.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +20,6 @@ using test::FakeAudioDriver;
 using test::FakeContentLoader;
 using test::FakeSound;
 
-FakeContentLoader* g_loader = nullptr;
-
-CContentManager* packManager()
-{
-    static char tag;
-    return reinterpret_cast<CContentManager*>(&tag);
-}
-
-IContentLoader* resolvePackLoader(CContentManager* manager)
-{
-    return manager == packManager() ? g_loader : nullptr;
-}
-
 // Packs read through a loader whose sounds come from a fake driver, with the
 // decoded sizes given per file.
 class SoundPackTest : public ::testing::Test
@@ -40,28 +27,22 @@ class SoundPackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_loader = &loader;
-        previousResolver = setContentLoaderResolver(&resolvePackLoader);
         previousDriver = getCurrentAudioDriver();
         setCurrentAudioDriver(driver.get());
         loader.setMaker(ISound::kContentType, [this](const stringw& path) -> ReferenceCounted* {
             auto found = sizes.find(std::u16string(path.c_str()));
             if (found == sizes.end())
                 return nullptr;
-            return driver->makeSound(ContentKey(packManager(), path), found->second, &loader);
+            return driver->makeSound(ContentKey(test::InstalledContentLoader::manager(), path), found->second, &loader);
         });
     }
 
-    void TearDown() override
-    {
-        setCurrentAudioDriver(previousDriver);
-        setContentLoaderResolver(previousResolver);
-        g_loader = nullptr;
-    }
+    void TearDown() override { setCurrentAudioDriver(previousDriver); }
 
     RefPtr<SoundPack> read(const std::string& xml)
     {
-        RefPtr<SoundPack> pack = makeRef<SoundPack>(ContentKey(packManager(), stringw(u"sounds/Pack.xml")));
+        RefPtr<SoundPack> pack =
+            makeRef<SoundPack>(ContentKey(test::InstalledContentLoader::manager(), stringw(u"sounds/Pack.xml")));
         IInputFile* file = test::memoryFile(xml, u"sounds/Pack.xml");
         RefPtr<XmlReader> reader = RefPtr<XmlReader>::adopt(new XmlReader(file));
         file->release();
@@ -72,13 +53,13 @@ protected:
     static FakeSound* fake(const SoundCue* cue, u32 track) { return static_cast<FakeSound*>(cue->getTracks()[track]); }
 
     FakeContentLoader loader{u"sounds/"};
+    test::InstalledContentLoader installed{&loader};
     RefPtr<FakeAudioDriver> driver = makeRef<FakeAudioDriver>();
     // Decoded size of each file the loader knows, by resolved path.
     std::map<std::u16string, u32> sizes = {
         {u"sounds/click1.wav", 100},   {u"sounds/click2.wav", 200}, {u"sounds/other.wav", 300},
         {u"sounds/long.ogg", 5000000}, {u"sounds/short.wav", 1000},
     };
-    ContentLoaderResolver previousResolver = nullptr;
     AudioDriver* previousDriver = nullptr;
 };
 
@@ -183,7 +164,7 @@ TEST_F(SoundPackTest, WithTheSilentDriverCuesHaveNoTracksAndPlayNothing)
     RefPtr<NullAudioDriver> silent = makeRef<NullAudioDriver>(AudioCreationParameters(), nullptr, nullptr);
     setCurrentAudioDriver(silent.get());
     loader.setMaker(ISound::kContentType, [&](const stringw& path) -> ReferenceCounted* {
-        return silent->createSoundFromFile(path, ContentKey(packManager(), path));
+        return silent->createSoundFromFile(path, ContentKey(test::InstalledContentLoader::manager(), path));
     });
     RefPtr<SoundPack> pack =
         read(R"(<SoundPack><SoundCue Name="Click"><Sound Filename="click1.wav"/></SoundCue></SoundPack>)");
@@ -199,7 +180,8 @@ TEST_F(SoundPackTest, WithTheSilentDriverCuesHaveNoTracksAndPlayNothing)
 TEST_F(SoundPackTest, PacksAreMadeForTheContentLayerAndAreNeverWritten)
 {
     const SoundPackMaker previous = setSoundPackMaker(&SoundPack::create);
-    RefPtr<ISoundPack> pack = RefPtr<ISoundPack>::adopt(makeSoundPack(ContentKey(packManager(), stringw(u"a.xml"))));
+    RefPtr<ISoundPack> pack = RefPtr<ISoundPack>::adopt(
+        makeSoundPack(ContentKey(test::InstalledContentLoader::manager(), stringw(u"a.xml"))));
     ASSERT_NE(pack, nullptr);
     EXPECT_NE(dynamic_cast<SoundPack*>(pack.get()), nullptr);
     EXPECT_FALSE(pack->save(nullptr));
