@@ -5,6 +5,12 @@
 
 namespace qe {
 
+namespace {
+
+SoundManager* g_currentSoundManager = nullptr;
+
+} // namespace
+
 SoundManager::SoundManager(AudioDriver* driver)
 {
     setCategoryMask(EventCategory::Driver | EventCategory::System);
@@ -263,6 +269,16 @@ SoundCue* SoundManager::findCue(NameId name) const
 {
     SoundCue* const* cue = m_templates.findValue(name);
     return cue ? *cue : nullptr;
+}
+
+SoundManager* getCurrentSoundManager()
+{
+    return g_currentSoundManager;
+}
+
+void setCurrentSoundManager(SoundManager* manager)
+{
+    g_currentSoundManager = manager;
 }
 
 } // namespace qe

@@ -127,4 +127,11 @@ private:
     array<SoundCue*> m_playing;
 };
 
+// The manager the device made, for nodes and game code that play cues by
+// name. No reference is held; null without a device.
+SoundManager* getCurrentSoundManager();
+
+// Called by the device as it makes and drops its manager.
+void setCurrentSoundManager(SoundManager* manager);
+
 } // namespace qe

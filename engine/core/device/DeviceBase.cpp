@@ -10,6 +10,8 @@
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/FileSystem.h"
 #include "engine/core/system/EngineServices.h"
+#include "engine/nodes/StandardNodes.h"
+#include "engine/scene/nodes/NodeFactory.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
 #include "engine/platform/OsClock.h"
@@ -58,6 +60,8 @@ DeviceBase::~DeviceBase()
 {
     // The sound manager's cues hold sounds, which go before their driver.
     if (m_soundManager) {
+        if (getCurrentSoundManager() == m_soundManager)
+            setCurrentSoundManager(nullptr);
         removeEventReceiver(m_soundManager);
         m_soundManager->setEventTarget(nullptr);
         m_soundManager->release();
@@ -463,10 +467,14 @@ void DeviceBase::createSharedServices()
 {
     // Sound packs are made by the content layer, which cannot see them.
     setSoundPackMaker(&SoundPack::create);
+    // The node factory knows only the framework's classes until the layer
+    // that holds the standard ones registers them.
+    registerStandardNodes(qe::getNodeFactory());
     if (!m_soundManager) {
         m_soundManager = new SoundManager(m_audioDriver.get());
         m_soundManager->setEventTarget(this);
         addEventReceiver(m_soundManager, kSoundManagerPriority);
+        setCurrentSoundManager(m_soundManager);
     }
     m_lastUpdateTime = m_timer->getTime();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Timer.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/nodes/SceneNode.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/VideoDriver.h"
@@ -856,6 +857,8 @@ TEST(DeviceSound, TheSoundManagerListensAtPriorityOneAndReportsToTheReceivers)
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getAudioDriver(), device->getAudioDriver());
     EXPECT_EQ(getCurrentAudioDriver(), device->getAudioDriver());
+    EXPECT_EQ(getCurrentSoundManager(), manager) << "nodes find the manager";
+    EXPECT_TRUE(getNodeFactory().isClassRegistered(stringw("SoundNode"))) << "the standard nodes are registered";
     bool listed = false;
     for (const EventReceiver& receiver : device->getEventReceivers())
         if (receiver.listener == manager)
@@ -886,6 +889,7 @@ TEST(DeviceSound, TheSoundManagerListensAtPriorityOneAndReportsToTheReceivers)
     device->removeEventReceiver(&game);
     device.reset();
     EXPECT_EQ(getCurrentAudioDriver(), nullptr);
+    EXPECT_EQ(getCurrentSoundManager(), nullptr);
     EXPECT_EQ(cue->getOwner(), nullptr);
 }
 
