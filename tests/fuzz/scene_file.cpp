@@ -204,7 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qe::RefPtr<qe::BaseNode>::adopt(readScene(written.data(), written.size(), nullptr));
     if (!second || !sameShape(*first, *second))
         std::abort();
-    playKeyFrames(*first);
+    // Templates first: key frames may rename a template, and the collection
+    // keeps the names it indexed when it loaded.
     instantiateTemplates(*first);
+    playKeyFrames(*first);
     return 0;
 }
