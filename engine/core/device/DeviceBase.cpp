@@ -14,6 +14,7 @@
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
+#include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/platform/OsClock.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/scene/manager/SceneManager.h"
@@ -417,12 +418,14 @@ bool DeviceBase::createVideoDriver()
     case static_cast<u32>(DriverType::Null):
         driver = createNullDriver(m_parameters, m_fileSystem.get());
         break;
+    case static_cast<u32>(DriverType::Direct3D9):
+        driver = makeD3D9Driver(m_parameters, m_fileSystem.get());
+        if (!driver)
+            getLogger()->log("Could not create DIRECT3D9 Driver.", LogLevel::ERR);
+        break;
     // Types whose drivers this build lacks: the failure line alone.
     case static_cast<u32>(DriverType::Direct3D8):
         getLogger()->log("Could not create DIRECT3D8 Driver.", LogLevel::ERR);
-        break;
-    case static_cast<u32>(DriverType::Direct3D9):
-        getLogger()->log("Could not create DIRECT3D9 Driver.", LogLevel::ERR);
         break;
     case static_cast<u32>(DriverType::OpenGL):
         getLogger()->log("Could not create OpenGL driver.", LogLevel::ERR);

@@ -31,6 +31,7 @@ struct DeviceCreationParameters
     bool verticalSync = false;
     u8 antiAliasing = 0;
     bool desktopResolution = false; // fullscreen at the desktop's size, ignoring width and height
+    bool highPrecisionFpu = false;  // Direct3D keeps the FPU's precision instead of lowering it
     // Passed on to the drivers untouched; the device reads none of them.
     u8 reservedDriverFlags[6] = {0, 1, 0, 0, 0, 0};
     // An existing window to draw into (an opaque platform handle), or null

@@ -313,10 +313,9 @@ bool CVQMDeviceWin32::createVideoDriverForWindow()
                            parameters.colorBits);
 
     bool created = createVideoDriver();
-    // The hardware drivers are not part of this build yet: the window gets
-    // the null driver, so that the frame loop runs.
-    if (!created && (type == static_cast<u32>(DriverType::Direct3D8) ||
-                     type == static_cast<u32>(DriverType::Direct3D9) || type == static_cast<u32>(DriverType::OpenGL))) {
+    // The Direct3D 8 and OpenGL drivers are not part of this build yet: the
+    // window gets the null driver, so that the frame loop runs.
+    if (!created && (type == static_cast<u32>(DriverType::Direct3D8) || type == static_cast<u32>(DriverType::OpenGL))) {
         getLogger()->log("Falling back to the null video driver.", LogLevel::WRN);
         parameters.driverType = static_cast<u32>(DriverType::Null);
         created = createVideoDriver();

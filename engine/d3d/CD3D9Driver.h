@@ -1,0 +1,161 @@
+#pragma once
+
+// CD3D9Driver: the video driver over Direct3D 9 (driver type 2). It loads
+// "d3d9.dll" at run time, creates a device for the device's window, runs
+// the frame (clear, scene, present) and gets a lost device back, and keeps
+// the device's states in step with the engine's material with as few device
+// calls as it can. Main thread only. The device's choices that need no
+// device live in engine/d3d/common.
+
+#include "engine/d3d/D3D9Headers.h"
+#include "engine/d3d/common/D3D9RenderStates.h"
+#include "engine/d3d/common/D3D9Values.h"
+#include "engine/video/driver/Material.h"
+#include "engine/video/driver/NullVideoDriver.h"
+#include "engine/video/driver/RenderServices.h"
+
+#include <vector>
+
+namespace qe {
+
+class D3D9DeviceResource;
+
+// The device's current kind of drawing.
+enum class D3D9RenderMode : s32
+{
+    None = 0,
+    TwoD = 1,
+    ThreeD = 2,
+    StencilFill = 3,
+    ShadowZPass = 4,
+    ShadowZFail = 5,
+};
+
+class CD3D9Driver : public NullVideoDriver, public RenderServices
+{
+public:
+    CD3D9Driver(const DeviceCreationParameters& parameters, FileSystem* fileSystem);
+    ~CD3D9Driver() override;
+
+    // Loads Direct3D and creates the device; false (logged) ends creation.
+    bool initDriver(const DeviceCreationParameters& parameters);
+
+    bool beginFrame(bool clearBackBuffer, bool clearZBuffer, color clearColor, void* targetWindow,
+                    const rectInt* sourceRect) override;
+    bool endFrame() override;
+    bool hasFeature(VideoFeature feature) const override;
+    void onResize(const size2du& size) override;
+    void clearZBuffer() override;
+    const wchar* getName() const override;
+    DriverType getDriverType() const override;
+    u32 getMaxLights() const override;
+    u32 getMaxPrimitives() const override;
+    string getAdapterText() const override;
+    ColorFormat getColorFormat() const override { return m_backBufferColorFormat; }
+    u32 setTextureFlag(u32 flag, bool enabled) override;
+    const size2du& getRenderTargetSize() const override;
+
+    // Render modes and states.
+    bool prepare2DMaterialMode() override;
+    bool prepare3DMode() override;
+    // The fixed states of immediate 2-D images and shapes.
+    void prepare2DFixedMode(bool alpha, bool texture, bool alphaChannel);
+    void setMaterial(const Material& material) override;
+    // Binds texture (null: none) to stage; false for a texture of another driver.
+    bool setActiveTexture(u32 stage, Texture* texture);
+    void setTransform(TransformState state, const matrix4x4& matrix) override;
+    void setFog(color fogColor, u8 fogType, f32 start, f32 end, f32 density, bool pixelFog, bool rangeFog) override;
+    void setAmbientLight(const colorf& ambient) override;
+    void clearLights() override;
+    s32 addLight(const Light& light) override;
+    void enableLight(u32 index, bool enabled) override;
+    bool setClipEquation(u32 index, const f32 equation[4], bool enable) override;
+    void enableClipEquation(u32 index, bool enable) override;
+    void setScissorRect(const rectInt& area) override;
+    void enableScissor(bool enable) override;
+
+    void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
+                        VertexType vertexType, IndexType indexType, PrimitiveType primitiveType) override;
+
+    // RenderServices.
+    void applyBaseStates(const Material& material, const Material& lastMaterial, bool resetAllRenderStates) override;
+    void setVertexShaderConstant(const f32* data, s32 startRegister, s32 registerCount) override;
+    bool setVertexShaderConstant(const char* name, const f32* data, s32 count) override;
+    void setPixelShaderConstant(const f32* data, s32 startRegister, s32 registerCount) override;
+    bool setPixelShaderConstant(const char* name, const f32* data, s32 count) override;
+    VideoDriver* getVideoDriver() override { return this; }
+
+    // True from the device's creation, and from each reset, until the next endFrame.
+    bool wasDeviceReset() const { return m_deviceWasReset; }
+
+    // Sends the FVF of type unless it is the current one.
+    void setVertexType(VertexType type);
+
+    // Resources told about resets; the driver does not own them.
+    void addDeviceResource(D3D9DeviceResource* resource);
+    void removeDeviceResource(D3D9DeviceResource* resource);
+
+    IDirect3D9* getDirect3D() const { return m_direct3D; }
+    IDirect3DDevice9* getDevice() const { return m_device; }
+    // Talks to device from now on instead of the one the driver created,
+    // which it keeps and releases; device must wrap that same device (tests
+    // count the calls this way). The driver holds a reference to it.
+    void useDevice(IDirect3DDevice9* device);
+    const D3DPRESENT_PARAMETERS& getPresentParameters() const { return m_presentParameters; }
+    const D3DCAPS9& getCaps() const { return m_caps; }
+    D3D9RenderMode getRenderMode() const { return m_renderMode; }
+    u8 getAntiAliasSamples() const { return m_antiAliasSamples; }
+    bool isStencilBufferOn() const { return m_stencilBuffer; }
+
+    // The matrices the material renderers use for sphere maps.
+    static const D3DMATRIX& identityMatrix();
+    static const D3DMATRIX& sphereMapMatrix();
+
+private:
+    class DeviceStates;
+
+    bool loadDirect3D();
+    void reportAdapter();
+    bool createDevice(bool highPrecisionFpu, HWND window);
+    bool resetDevice();
+    void setVertexTypeAfterReset();
+    d3d9::RenderStateCaps renderStateCaps() const;
+    void sendTransform(D3DTRANSFORMSTATETYPE state, const matrix4x4& matrix);
+    void applyMaterialIn2DMode();
+
+    IDirect3D9* m_direct3D = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    IDirect3DDevice9* m_createdDevice = nullptr; // what m_device wraps in tests
+    D3DPRESENT_PARAMETERS m_presentParameters{};
+    size2du m_renderTargetSize{0, 0};
+    size2du m_creationSize{0, 0};
+    HWND m_presentWindow = nullptr;
+    rectInt m_presentSourceRect; // copied: the caller's rectangle need not live until endFrame
+    bool m_hasPresentSourceRect = false;
+    D3DCAPS9 m_caps{};
+    Material m_material;
+    Material m_lastMaterial;
+    bool m_resetRenderStates = true;
+    bool m_transformationChanged = true;
+    D3D9RenderMode m_renderMode = D3D9RenderMode::None;
+    Texture* m_currentTexture[kMaxMaterialLayers] = {nullptr, nullptr, nullptr, nullptr};
+    u32 m_maxTextureUnits = 0;
+    u32 m_maxUserClipPlanes = 0;
+    s32 m_lastSetLight = -1;
+    D3DFORMAT m_backBufferFormat = D3DFMT_A8R8G8B8;
+    ColorFormat m_backBufferColorFormat = ColorFormat::A8R8G8B8;
+    s32 m_lastVertexType = -1;
+    bool m_deviceLost = false;
+    bool m_fullscreen = false;
+    bool m_deviceWasReset = true;
+    u8 m_antiAliasSamples = 0;
+    colorf m_ambientLight;
+    string m_vendorText;
+    u16 m_vendorId = 0;
+    bool m_alphaToCoverage = false;
+    f32 m_maxLightDistance;
+    bool m_stencilBuffer = false;
+    std::vector<D3D9DeviceResource*> m_deviceResources;
+};
+
+} // namespace qe

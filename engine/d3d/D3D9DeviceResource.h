@@ -1,0 +1,18 @@
+#pragma once
+
+// D3D9DeviceResource: something that holds device objects in the default
+// pool (render targets), which a device reset cannot keep. The driver tells
+// every registered resource to let its objects go before a reset and to make
+// them again after a successful one; their contents are lost.
+
+namespace qe {
+
+class D3D9DeviceResource
+{
+public:
+    virtual ~D3D9DeviceResource() = default;
+    virtual void releaseDeviceObjects() = 0;
+    virtual void recreateDeviceObjects() = 0;
+};
+
+} // namespace qe

@@ -1,0 +1,383 @@
+#include "engine/d3d/CD3D9Driver.h"
+
+#include "engine/d3d/D3D9DeviceResource.h"
+#include "engine/d3d/MakeD3D9Driver.h"
+#include "engine/video/driver/MaterialRenderer.h"
+#include "engine/video/driver/QuadBatcher.h"
+#include "tests/engine/d3d/CountingD3D9Device.h"
+#include "tests/support/DisplayCheck.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qe {
+namespace {
+
+using test::CountingD3D9Device;
+using test::LogCapture;
+
+constexpr s32 kWidth = 64;
+constexpr s32 kHeight = 48;
+constexpr color kClearColor{0xFF336699u};
+constexpr color kDrawColor{0xFFFF8000u};
+
+// Applies the shared states of its material, as the driver's fixed renderers
+// do, and draws the vertex colour alone.
+class VertexColorRenderer : public MaterialRenderer
+{
+public:
+    void onSetMaterial(const Material& material, const Material& lastMaterial, bool resetAll,
+                       RenderServices* services) override
+    {
+        ++materialsSet;
+        services->applyBaseStates(material, lastMaterial, resetAll);
+        IDirect3DDevice9* device = static_cast<CD3D9Driver*>(services->getVideoDriver())->getDevice();
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+
+    u32 materialsSet = 0;
+};
+
+// Holds a render target in the default pool, which a reset cannot keep.
+class DefaultPoolTarget : public D3D9DeviceResource
+{
+public:
+    explicit DefaultPoolTarget(CD3D9Driver* driver) : m_driver(driver) { recreateDeviceObjects(); }
+    ~DefaultPoolTarget() override { releaseDeviceObjects(); }
+
+    void releaseDeviceObjects() override
+    {
+        if (surface)
+            surface->Release();
+        surface = nullptr;
+        ++released;
+    }
+
+    void recreateDeviceObjects() override
+    {
+        m_driver->getDevice()->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface,
+                                                  nullptr);
+        ++created;
+    }
+
+    IDirect3DSurface9* surface = nullptr;
+    u32 released = 0;
+    u32 created = 0;
+
+private:
+    CD3D9Driver* m_driver;
+};
+
+// The colour of one pixel of the device's render target (alpha forced on:
+// the back buffer may have none).
+color readPixel(IDirect3DDevice9* device, u32 x, u32 y)
+{
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    color pixel{0};
+    D3DSURFACE_DESC description;
+    if (SUCCEEDED(device->GetRenderTarget(0, &target)) && SUCCEEDED(target->GetDesc(&description)) &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                      D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(target, copy))) {
+        EXPECT_TRUE(description.Format == D3DFMT_X8R8G8B8 || description.Format == D3DFMT_A8R8G8B8);
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            const u8* row = static_cast<const u8*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
+            pixel.value = reinterpret_cast<const u32*>(row)[x] | 0xFF000000u;
+            copy->UnlockRect();
+        }
+    } else {
+        ADD_FAILURE() << "the render target could not be read back";
+    }
+    if (copy)
+        copy->Release();
+    if (target)
+        target->Release();
+    return pixel;
+}
+
+// A window and a Direct3D 9 driver for it.
+class DisplayD3D9Driver : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QE_SKIP_WITHOUT_DISPLAY();
+        window = CreateWindowExW(0, L"STATIC", L"d3d9", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        parameters.driverType = static_cast<u32>(DriverType::Direct3D9);
+        parameters.width = kWidth;
+        parameters.height = kHeight;
+        parameters.window = window;
+        LogCapture log;
+        driver = static_cast<CD3D9Driver*>(makeD3D9Driver(parameters, nullptr));
+        startLog = log.lines();
+        ASSERT_NE(driver, nullptr) << log.text();
+    }
+
+    void TearDown() override
+    {
+        if (driver)
+            driver->release();
+        if (window)
+            DestroyWindow(window);
+    }
+
+    // Puts a counting wrapper between the driver and its device.
+    CountingD3D9Device* countCalls()
+    {
+        CountingD3D9Device* counting = new CountingD3D9Device(driver->getDevice());
+        driver->useDevice(counting);
+        counting->Release(); // the driver holds it now
+        return counting;
+    }
+
+    // A material of the test renderer's type that draws plain vertex colours.
+    s32 addVertexColorType(VertexColorRenderer** renderer = nullptr)
+    {
+        VertexColorRenderer* made = new VertexColorRenderer();
+        const s32 type = driver->registerMaterialRenderer(-1, made, "vertex colour");
+        if (renderer)
+            *renderer = made;
+        made->release();
+        return type;
+    }
+
+    Material flatMaterial(s32 type)
+    {
+        Material material;
+        material.type = type;
+        material.lighting = false;
+        material.zBuffer = DepthTest::Off;
+        material.backfaceCulling = false;
+        material.layerCount = 0;
+        return material;
+    }
+
+    HWND window = nullptr;
+    DeviceCreationParameters parameters;
+    CD3D9Driver* driver = nullptr;
+    std::vector<std::string> startLog;
+};
+
+TEST_F(DisplayD3D9Driver, StartsWindowedOnTheDisplayFormatAndLogsItsStart)
+{
+    ASSERT_GE(startLog.size(), 3u);
+    EXPECT_EQ(startLog[0], "INF: Using renderer: Null Device\r\n");
+    EXPECT_EQ(startLog[1], "INF: Using renderer: Direct3D 9.0\r\n");
+    EXPECT_EQ(startLog[2].rfind("INF: ", 0), 0u) << startLog[2]; // the adapter and its driver version
+    for (const std::string& line : startLog)
+        EXPECT_EQ(line.rfind("INF: ", 0), 0u) << line;
+
+    const D3DPRESENT_PARAMETERS& present = driver->getPresentParameters();
+    D3DDISPLAYMODE display;
+    ASSERT_TRUE(SUCCEEDED(driver->getDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &display)));
+    EXPECT_TRUE(present.Windowed);
+    EXPECT_EQ(present.hDeviceWindow, window);
+    EXPECT_EQ(present.BackBufferFormat, display.Format);
+    EXPECT_EQ(present.BackBufferCount, 1u);
+    EXPECT_EQ(present.SwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(present.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+    EXPECT_TRUE(present.EnableAutoDepthStencil);
+    EXPECT_EQ(present.MultiSampleType, D3DMULTISAMPLE_NONE);
+
+    EXPECT_EQ(driver->getDriverType(), DriverType::Direct3D9);
+    EXPECT_EQ(std::u16string(driver->getName()), u"Direct3D 9.0");
+    EXPECT_EQ(driver->getColorFormat(), ColorFormat::A8R8G8B8);
+    EXPECT_FALSE(driver->hasFeature(VideoFeature::AutomaticMipMap));
+    EXPECT_TRUE(driver->hasFeature(VideoFeature::MultiTexture));
+    driver->setFeatureEnabled(VideoFeature::MultiTexture, false);
+    EXPECT_FALSE(driver->hasFeature(VideoFeature::MultiTexture));
+    EXPECT_EQ(driver->getRenderMode(), D3D9RenderMode::ThreeD);
+    EXPECT_EQ(driver->getNativeHandles().context, driver->getDevice());
+}
+
+TEST_F(DisplayD3D9Driver, TheClearColourReachesTheBackBuffer)
+{
+    ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
+    EXPECT_EQ(readPixel(driver->getDevice(), 0, 0), kClearColor);
+    EXPECT_EQ(readPixel(driver->getDevice(), kWidth - 1, kHeight - 1), kClearColor);
+    EXPECT_TRUE(driver->endFrame());
+}
+
+TEST_F(DisplayD3D9Driver, AOnePixelQuadAtTenTenCoversThatPixelOnly)
+{
+    const Material material = flatMaterial(addVertexColorType());
+    ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
+    QuadBatcher* batcher = driver->getQuadBatcher();
+    batcher->begin();
+    batcher->addQuad(&material, {10, 10}, {11, 10}, {11, 11}, {10, 11}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.0f,
+                     kDrawColor);
+    batcher->end();
+
+    const struct
+    {
+        u32 x, y;
+        color expected;
+    } rows[] = {
+        {10, 10, kDrawColor}, {9, 10, kClearColor},  {11, 10, kClearColor},
+        {10, 9, kClearColor}, {10, 11, kClearColor}, {11, 11, kClearColor},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+        EXPECT_EQ(readPixel(driver->getDevice(), row.x, row.y).value, row.expected.value);
+    }
+    EXPECT_TRUE(driver->endFrame());
+}
+
+TEST_F(DisplayD3D9Driver, MaterialStatesAreSentOnlyWhenTheMaterialChanges)
+{
+    VertexColorRenderer* renderer = nullptr;
+    const Material material = flatMaterial(addVertexColorType(&renderer));
+    CountingD3D9Device* device = countCalls();
+
+    driver->setMaterial(material);
+    ASSERT_TRUE(driver->prepare2DMaterialMode());
+    EXPECT_EQ(renderer->materialsSet, 1u);
+    EXPECT_GT(device->renderStates.size(), 5u);
+    EXPECT_EQ(device->materials, 1u);
+
+    // The same material again, also through the quad batcher: no state call.
+    device->clearCounts();
+    driver->setMaterial(material);
+    ASSERT_TRUE(driver->prepare2DMaterialMode());
+    QuadBatcher* batcher = driver->getQuadBatcher();
+    batcher->begin();
+    for (f32 x = 0; x < 4; ++x)
+        batcher->addQuad(&material, {x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.0f,
+                         kDrawColor);
+    batcher->end();
+    EXPECT_EQ(renderer->materialsSet, 1u);
+    EXPECT_TRUE(device->renderStates.empty());
+    EXPECT_EQ(device->textureStageStates, 0u);
+    EXPECT_EQ(device->samplerStates, 0u);
+    EXPECT_EQ(device->transforms, 0u);
+
+    // One switch changed: the renderer's own stage states and that one render state.
+    Material noDepthWrite = material;
+    noDepthWrite.zWriteEnable = false;
+    device->clearCounts();
+    driver->setMaterial(noDepthWrite);
+    ASSERT_TRUE(driver->prepare2DMaterialMode());
+    EXPECT_EQ(renderer->materialsSet, 2u);
+    EXPECT_EQ(device->renderStateCount(D3DRS_ZWRITEENABLE), 1u);
+    EXPECT_EQ(device->renderStates.size(), 2u); // with the renderer's blend switch
+    EXPECT_EQ(device->materials, 0u);
+    EXPECT_EQ(device->samplerStates, 0u);
+
+    // Leaving the 2-D mode and coming back sets every state again.
+    ASSERT_TRUE(driver->prepare3DMode());
+    device->clearCounts();
+    ASSERT_TRUE(driver->prepare2DMaterialMode());
+    EXPECT_EQ(device->materials, 1u);
+    EXPECT_GT(device->renderStates.size(), 5u);
+}
+
+TEST_F(DisplayD3D9Driver, AMaterialTypeWithoutRendererDrawsWithTheStatesAsTheyAre)
+{
+    Material material;
+    material.type = 1000;
+    CountingD3D9Device* device = countCalls();
+    driver->setMaterial(material);
+    EXPECT_TRUE(driver->prepare2DMaterialMode());
+    EXPECT_EQ(device->materials, 0u);
+    EXPECT_EQ(device->samplerStates, 0u);
+}
+
+TEST_F(DisplayD3D9Driver, AResizeResetsTheDeviceAtTheNewSizeAndKeepsDefaultPoolTargetsAlive)
+{
+    EXPECT_TRUE(driver->wasDeviceReset());
+    ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
+    ASSERT_TRUE(driver->endFrame());
+    EXPECT_FALSE(driver->wasDeviceReset());
+
+    DefaultPoolTarget target(driver);
+    ASSERT_NE(target.surface, nullptr);
+    driver->addDeviceResource(&target);
+    SetWindowPos(window, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER);
+    LogCapture log;
+    driver->onResize({40, 30});
+    EXPECT_EQ(log.text(), "INF: Resetting D3D9 device.\r\n");
+    EXPECT_TRUE(driver->wasDeviceReset());
+    EXPECT_EQ(target.released, 1u);
+    EXPECT_EQ(target.created, 2u);
+    EXPECT_NE(target.surface, nullptr);
+    EXPECT_EQ(driver->getScreenSize(), size2du(40, 30));
+    EXPECT_EQ(driver->getPresentParameters().BackBufferWidth, 40u);
+    EXPECT_EQ(driver->getRenderMode(), D3D9RenderMode::ThreeD);
+
+    ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_TRUE(SUCCEEDED(driver->getDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)));
+    D3DSURFACE_DESC description;
+    backBuffer->GetDesc(&description);
+    backBuffer->Release();
+    EXPECT_EQ(description.Width, 40u);
+    EXPECT_EQ(description.Height, 30u);
+    EXPECT_EQ(readPixel(driver->getDevice(), 39, 29), kClearColor);
+    EXPECT_TRUE(driver->endFrame());
+    driver->removeDeviceResource(&target);
+}
+
+TEST_F(DisplayD3D9Driver, ALostDeviceSkipsFramesUntilItCanBeReset)
+{
+    CountingD3D9Device* device = countCalls();
+    device->presentResults.push_back(D3DERR_DEVICELOST);
+    ASSERT_TRUE(driver->beginFrame(true, false, kClearColor, nullptr, nullptr));
+    LogCapture log;
+    EXPECT_FALSE(driver->endFrame());
+    EXPECT_EQ(log.text(), "WRN: Present failed: DIRECT3D9 device lost.\r\n");
+
+    // Still lost after the wait: the frame is skipped.
+    device->cooperativeLevels = {D3DERR_DEVICELOST, D3DERR_DEVICELOST};
+    EXPECT_FALSE(driver->beginFrame(true, false, kClearColor, nullptr, nullptr));
+    EXPECT_EQ(device->cooperativeLevelTests, 2u);
+    EXPECT_EQ(device->resets, 0u);
+
+    // Ready for its reset: reset, and the frame is drawn.
+    device->cooperativeLevels = {D3DERR_DEVICENOTRESET};
+    ASSERT_TRUE(driver->beginFrame(true, false, kClearColor, nullptr, nullptr));
+    EXPECT_EQ(device->resets, 1u);
+    EXPECT_TRUE(driver->wasDeviceReset());
+    EXPECT_TRUE(driver->endFrame());
+
+    // Found again: no more tests.
+    ASSERT_TRUE(driver->beginFrame(true, false, kClearColor, nullptr, nullptr));
+    EXPECT_EQ(device->cooperativeLevelTests, 3u);
+    EXPECT_TRUE(driver->endFrame());
+}
+
+TEST(D3D9Driver, WithoutADeviceResizesAndFramesDoNothing)
+{
+    DeviceCreationParameters parameters;
+    parameters.width = 320;
+    parameters.height = 200;
+    CD3D9Driver* driver = new CD3D9Driver(parameters, nullptr);
+    driver->onResize({100, 100});
+    EXPECT_EQ(driver->getScreenSize(), size2du(320, 200));
+    EXPECT_FALSE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
+    EXPECT_FALSE(driver->prepare2DMaterialMode());
+    EXPECT_FALSE(driver->prepare3DMode());
+    EXPECT_TRUE(driver->wasDeviceReset());
+    driver->release();
+}
+
+TEST(D3D9Driver, WithoutAWindowNoDeviceIsMade)
+{
+    LogCapture log;
+    DeviceCreationParameters parameters;
+    parameters.driverType = static_cast<u32>(DriverType::Direct3D9);
+    EXPECT_EQ(makeD3D9Driver(parameters, nullptr), nullptr);
+    EXPECT_TRUE(log.contains("ERR: Was not able to create DIRECT3D9 device.\r\n")) << log.text();
+}
+
+} // namespace
+} // namespace qe
