@@ -737,7 +737,10 @@ TEST(DeviceVideo, ChangingTheVideoSettingsReplacesTheDriver)
         parameters.height = 480;
         parameters.audioDriverType = 5;
         EXPECT_EQ(device->applyVideoSettings(parameters), c.created);
-        EXPECT_EQ(capture.text(), c.logged);
+        // The last line: on Windows the Direct3D 9 driver logs its start
+        // before it finds that there is no window to draw into.
+        ASSERT_FALSE(capture.lines().empty());
+        EXPECT_EQ(capture.lines().back(), c.logged);
         EXPECT_EQ(device->getCreationParameters().driverType, c.type);
         EXPECT_EQ(device->getCreationParameters().audioDriverType, 0u);
         EXPECT_EQ(device->getVideoDriver() != nullptr, c.created);

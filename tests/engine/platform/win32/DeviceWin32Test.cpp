@@ -49,8 +49,7 @@ DeviceCreationParameters windowParameters(s32 width = 320, s32 height = 240)
     return parameters;
 }
 
-// A device with a real window. Direct3D is asked for and the null driver
-// stands in for it.
+// A device with a real window, drawn by Direct3D 9.
 class DisplayWin32Device : public testing::Test
 {
 protected:
@@ -108,7 +107,7 @@ protected:
     DeviceEventRecorder recorder;
 };
 
-TEST_F(DisplayWin32Device, TheWindowOpensWithItsCaptionOnTheNullDriver)
+TEST_F(DisplayWin32Device, TheWindowOpensWithItsCaptionOnTheDirect3D9Driver)
 {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
@@ -118,7 +117,7 @@ TEST_F(DisplayWin32Device, TheWindowOpensWithItsCaptionOnTheNullDriver)
     EXPECT_EQ(client.right, 320);
     EXPECT_EQ(client.bottom, 240);
     ASSERT_NE(device->getVideoDriver(), nullptr);
-    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::Null);
+    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::Direct3D9);
     EXPECT_NE(device->getCursorControl(), nullptr);
     EXPECT_EQ(device->getCreationParameters().window, window);
 
@@ -143,8 +142,8 @@ TEST_F(DisplayWin32Device, TheGamesSettingsNameTheWindowItMakesLater)
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     EXPECT_STREQ(className, L"Caption Test");
-    EXPECT_TRUE(
-        log.contains("ERR: Could not create DIRECT3D9 Driver.\r\nWRN: Falling back to the null video driver.\r\n"));
+    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::Direct3D9);
+    EXPECT_FALSE(log.contains("ERR:")) << log.text();
     pump();
     EXPECT_EQ(take({"video-removed", "video-created"}), (Lines{"video-removed", "video-created"}));
 }
