@@ -1,11 +1,11 @@
 #include "engine/d3d/CD3D9Driver.h"
 
 #include "engine/core/system/Logger.h"
+#include "engine/d3d/common/D3D9DeviceLoss.h"
+#include "engine/d3d/common/D3D9StartupChoices.h"
 #include "engine/d3d/D3D9DeviceResource.h"
 #include "engine/d3d/D3D9TextureSource.h"
 #include "engine/d3d/MakeD3D9Driver.h"
-#include "engine/d3d/common/D3D9DeviceLoss.h"
-#include "engine/d3d/common/D3D9StartupChoices.h"
 #include "engine/video/driver/ITextureResource.h"
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/driver/Texture.h"
@@ -69,8 +69,10 @@ static_assert(d3d9::TextureAddress::Wrap == D3DTADDRESS_WRAP && d3d9::TextureAdd
               d3d9::TextureAddress::Clamp == D3DTADDRESS_CLAMP && d3d9::TextureAddress::Border == D3DTADDRESS_BORDER);
 static_assert(d3d9::TextureFilter::None == D3DTEXF_NONE && d3d9::TextureFilter::Point == D3DTEXF_POINT &&
               d3d9::TextureFilter::Linear == D3DTEXF_LINEAR && d3d9::TextureFilter::Anisotropic == D3DTEXF_ANISOTROPIC);
-static_assert(d3d9::ColorWrite::Red == D3DCOLORWRITEENABLE_RED && d3d9::ColorWrite::Green == D3DCOLORWRITEENABLE_GREEN &&
-              d3d9::ColorWrite::Blue == D3DCOLORWRITEENABLE_BLUE && d3d9::ColorWrite::Alpha == D3DCOLORWRITEENABLE_ALPHA);
+static_assert(d3d9::ColorWrite::Red == D3DCOLORWRITEENABLE_RED &&
+              d3d9::ColorWrite::Green == D3DCOLORWRITEENABLE_GREEN &&
+              d3d9::ColorWrite::Blue == D3DCOLORWRITEENABLE_BLUE &&
+              d3d9::ColorWrite::Alpha == D3DCOLORWRITEENABLE_ALPHA);
 static_assert(d3d9::FilterCaps::MinAnisotropic == D3DPTFILTERCAPS_MINFANISOTROPIC &&
               d3d9::FilterCaps::MagAnisotropic == D3DPTFILTERCAPS_MAGFANISOTROPIC);
 
@@ -215,10 +217,7 @@ public:
         m_driver.m_device->SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(state), value);
     }
 
-    d3d9::DeviceResult testCooperativeLevel() override
-    {
-        return resultOf(m_driver.m_device->TestCooperativeLevel());
-    }
+    d3d9::DeviceResult testCooperativeLevel() override { return resultOf(m_driver.m_device->TestCooperativeLevel()); }
 
     void sleep(u32 milliseconds) override { Sleep(milliseconds); }
 
@@ -237,7 +236,7 @@ const D3DMATRIX& CD3D9Driver::identityMatrix()
 const D3DMATRIX& CD3D9Driver::sphereMapMatrix()
 {
     static const D3DMATRIX sphereMap = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f,
-                                        0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f};
+                                        0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f,  0.0f, 1.0f};
     return sphereMap;
 }
 
@@ -270,8 +269,8 @@ bool CD3D9Driver::loadDirect3D()
         getLogger()->log("Error, could not load d3d9.dll.", LogLevel::ERR);
         return false;
     }
-    const auto create =
-        reinterpret_cast<Direct3DCreate9Function>(reinterpret_cast<void*>(GetProcAddress(g_library, "Direct3DCreate9")));
+    const auto create = reinterpret_cast<Direct3DCreate9Function>(
+        reinterpret_cast<void*>(GetProcAddress(g_library, "Direct3DCreate9")));
     if (!create) {
         getLogger()->log("Error, could not get proc adress of Direct3DCreate9.", LogLevel::ERR);
         return false;
@@ -697,7 +696,8 @@ bool CD3D9Driver::prepare2DMaterialMode()
         m_lastMaterial = m_material;
         m_resetRenderStates = false;
     }
-    const VertexType vertexType = m_lastVertexType >= 0 ? static_cast<VertexType>(m_lastVertexType) : VertexType::Standard;
+    const VertexType vertexType =
+        m_lastVertexType >= 0 ? static_cast<VertexType>(m_lastVertexType) : VertexType::Standard;
     return renderer ? renderer->onRender(this, vertexType) : true;
 }
 
@@ -722,7 +722,8 @@ bool CD3D9Driver::prepare3DMode()
         if (renderer)
             renderer->onSetMaterial(m_material, m_lastMaterial, m_resetRenderStates, this);
     }
-    const VertexType vertexType = m_lastVertexType >= 0 ? static_cast<VertexType>(m_lastVertexType) : VertexType::Standard;
+    const VertexType vertexType =
+        m_lastVertexType >= 0 ? static_cast<VertexType>(m_lastVertexType) : VertexType::Standard;
     const bool result = renderer ? renderer->onRender(this, vertexType) : true;
     m_lastMaterial = m_material;
     m_resetRenderStates = false;
@@ -1056,8 +1057,7 @@ void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const vo
         if (primitiveCount > 1)
             draw(D3DPT_LINESTRIP, primitiveCount - 1);
         const u16 closing[2] = {static_cast<u16>(primitiveCount - 1), 0};
-        m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, closing, D3DFMT_INDEX16, vertices,
-                                         stride);
+        m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, closing, D3DFMT_INDEX16, vertices, stride);
         break;
     }
     case PrimitiveType::Lines:

@@ -7,9 +7,9 @@
 // calls as it can. Main thread only. The device's choices that need no
 // device live in engine/d3d/common.
 
-#include "engine/d3d/D3D9Headers.h"
 #include "engine/d3d/common/D3D9RenderStates.h"
 #include "engine/d3d/common/D3D9Values.h"
+#include "engine/d3d/D3D9Headers.h"
 #include "engine/video/driver/Material.h"
 #include "engine/video/driver/NullVideoDriver.h"
 #include "engine/video/driver/RenderServices.h"

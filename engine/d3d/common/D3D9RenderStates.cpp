@@ -151,12 +151,12 @@ void applyBasicRenderStates(const Material& material, const Material& last, bool
     if (material.colorMaterial != last.colorMaterial) {
         const u8 mode = material.colorMaterial;
         sink.setRenderState(RenderState::ColorVertex, boolState(mode != ColorMaterialMode::None));
-        sink.setRenderState(RenderState::DiffuseMaterialSource,
-                            materialSource(mode == ColorMaterialMode::Diffuse ||
-                                           mode == ColorMaterialMode::DiffuseAndAmbient));
-        sink.setRenderState(RenderState::AmbientMaterialSource,
-                            materialSource(mode == ColorMaterialMode::Ambient ||
-                                           mode == ColorMaterialMode::DiffuseAndAmbient));
+        sink.setRenderState(
+            RenderState::DiffuseMaterialSource,
+            materialSource(mode == ColorMaterialMode::Diffuse || mode == ColorMaterialMode::DiffuseAndAmbient));
+        sink.setRenderState(
+            RenderState::AmbientMaterialSource,
+            materialSource(mode == ColorMaterialMode::Ambient || mode == ColorMaterialMode::DiffuseAndAmbient));
         sink.setRenderState(RenderState::EmissiveMaterialSource, materialSource(mode == ColorMaterialMode::Emissive));
         sink.setRenderState(RenderState::SpecularMaterialSource, materialSource(mode == ColorMaterialMode::Specular));
     }

@@ -15,12 +15,9 @@ struct VendorEntry
 };
 
 constexpr VendorEntry kVendors[] = {
-    {VendorId::Ati, "ATI Technologies Inc."},
-    {VendorId::Matrox, "Matrox Electronic Systems Ltd."},
-    {VendorId::Nvidia, "NVIDIA Corporation"},
-    {VendorId::ThreeDfx, "3dfx Interactive Inc"},
-    {VendorId::S3, "S3 Graphics Co., Ltd."},
-    {VendorId::Intel, "Intel Corporation"},
+    {VendorId::Ati, "ATI Technologies Inc."}, {VendorId::Matrox, "Matrox Electronic Systems Ltd."},
+    {VendorId::Nvidia, "NVIDIA Corporation"}, {VendorId::ThreeDfx, "3dfx Interactive Inc"},
+    {VendorId::S3, "S3 Graphics Co., Ltd."},  {VendorId::Intel, "Intel Corporation"},
 };
 
 } // namespace

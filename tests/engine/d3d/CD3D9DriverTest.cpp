@@ -1,11 +1,13 @@
 #include "engine/d3d/CD3D9Driver.h"
 
 #include "engine/d3d/D3D9DeviceResource.h"
+#include "engine/d3d/D3D9TextureSource.h"
 #include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/driver/QuadBatcher.h"
 #include "tests/engine/d3d/CountingD3D9Device.h"
 #include "tests/support/DisplayCheck.h"
+#include "tests/support/FakeTexture.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@ namespace qe {
 namespace {
 
 using test::CountingD3D9Device;
+using test::FakeTexture;
+using test::FakeTextureResource;
 using test::LogCapture;
 
 constexpr s32 kWidth = 64;
@@ -42,6 +46,38 @@ public:
     }
 
     u32 materialsSet = 0;
+};
+
+// Counts what the driver tells it.
+class CountingRenderer : public MaterialRenderer
+{
+public:
+    void onSetMaterial(const Material&, const Material&, bool, RenderServices*) override { ++materialsSet; }
+    void onUnsetMaterial() override { ++materialsUnset; }
+
+    u32 materialsSet = 0;
+    u32 materialsUnset = 0;
+};
+
+// A texture of this driver: a small managed Direct3D texture.
+class DeviceTexture : public FakeTexture, public D3D9TextureSource
+{
+public:
+    DeviceTexture(Image* image, IDirect3DDevice9* device) : FakeTexture(image)
+    {
+        device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_texture, nullptr);
+    }
+    ~DeviceTexture() override
+    {
+        if (m_texture)
+            m_texture->Release();
+    }
+
+    DriverType getDriverType() const override { return DriverType::Direct3D9; }
+    IDirect3DBaseTexture9* getBaseTexture() const override { return m_texture; }
+
+private:
+    IDirect3DTexture9* m_texture = nullptr;
 };
 
 // Holds a render target in the default pool, which a reset cannot keep.
@@ -281,6 +317,94 @@ TEST_F(DisplayD3D9Driver, MaterialStatesAreSentOnlyWhenTheMaterialChanges)
     EXPECT_GT(device->renderStates.size(), 5u);
 }
 
+TEST_F(DisplayD3D9Driver, OnlyTheThreeDModeTellsARendererThatItsMaterialWasLeft)
+{
+    CountingRenderer* first = new CountingRenderer();
+    CountingRenderer* second = new CountingRenderer();
+    Material a;
+    a.type = driver->registerMaterialRenderer(-1, first, "first");
+    Material b;
+    b.type = driver->registerMaterialRenderer(-1, second, "second");
+    first->release();
+    second->release();
+
+    const struct
+    {
+        const char* name;
+        bool twoD;
+        u32 firstUnset;
+    } rows[] = {{"2-D", true, 0}, {"3-D", false, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        first->materialsSet = first->materialsUnset = second->materialsSet = second->materialsUnset = 0;
+        const auto prepare = [&] { return row.twoD ? driver->prepare2DMaterialMode() : driver->prepare3DMode(); };
+        driver->setMaterial(a);
+        ASSERT_TRUE(prepare());
+        driver->setMaterial(b);
+        ASSERT_TRUE(prepare());
+        EXPECT_EQ(first->materialsSet, 1u);
+        EXPECT_EQ(second->materialsSet, 1u);
+        EXPECT_EQ(first->materialsUnset, row.firstUnset);
+        EXPECT_EQ(second->materialsUnset, 0u);
+    }
+}
+
+TEST_F(DisplayD3D9Driver, ATextureIsBoundOnceAndOnlyWhenThisDriverMadeIt)
+{
+    RefPtr<Image> image = makeRef<Image>(ContentKey(), ColorFormat::A8R8G8B8, size2du(4, 4));
+    DeviceTexture* own = new DeviceTexture(image.get(), driver->getDevice());
+    FakeTexture* foreign = new FakeTexture(image.get());
+    CountingD3D9Device* device = countCalls();
+
+    FakeTextureResource resource(own);
+    Material material;
+    material.layerCount = 1;
+    material.layers[0].texture = &resource;
+    driver->setMaterial(material);
+    driver->setMaterial(material);
+    EXPECT_TRUE(driver->setActiveTexture(0, own));
+    EXPECT_EQ(device->textureBinds, 1u);
+
+    LogCapture log;
+    EXPECT_FALSE(driver->setActiveTexture(1, foreign));
+    EXPECT_EQ(log.text(), "ERR: Fatal Error: Tried to set a texture not owned by this driver.\r\n");
+    EXPECT_EQ(device->textureBinds, 1u);
+
+    EXPECT_TRUE(driver->setActiveTexture(0, nullptr));
+    EXPECT_EQ(device->textureBinds, 2u);
+    IDirect3DBaseTexture9* bound = reinterpret_cast<IDirect3DBaseTexture9*>(1);
+    ASSERT_TRUE(SUCCEEDED(driver->getDevice()->GetTexture(0, &bound)));
+    EXPECT_EQ(bound, nullptr);
+    own->release();
+    foreign->release();
+}
+
+TEST_F(DisplayD3D9Driver, ClipPlanesAreMovedByTheViewMatrix)
+{
+    const u32 planes = driver->getCaps().MaxUserClipPlanes;
+    ASSERT_GT(planes, 0u);
+    matrix4x4 view;
+    view.setTranslation(vector3d(0.0f, 0.0f, 5.0f));
+    driver->setTransform(TransformState::View, view);
+
+    const f32 ground[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    ASSERT_TRUE(driver->setClipEquation(0, ground, true));
+    f32 plane[4] = {};
+    ASSERT_TRUE(SUCCEEDED(driver->getDevice()->GetClipPlane(0, plane)));
+    EXPECT_FLOAT_EQ(plane[0], 0.0f);
+    EXPECT_FLOAT_EQ(plane[1], 0.0f);
+    EXPECT_FLOAT_EQ(plane[2], 1.0f);
+    EXPECT_FLOAT_EQ(plane[3], -5.0f);
+    DWORD enabled = 0;
+    driver->getDevice()->GetRenderState(D3DRS_CLIPPLANEENABLE, &enabled);
+    EXPECT_EQ(enabled, 1u);
+
+    driver->enableClipEquation(0, false);
+    driver->getDevice()->GetRenderState(D3DRS_CLIPPLANEENABLE, &enabled);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_FALSE(driver->setClipEquation(planes, ground, true));
+}
+
 TEST_F(DisplayD3D9Driver, AMaterialTypeWithoutRendererDrawsWithTheStatesAsTheyAre)
 {
     Material material;
@@ -299,10 +423,17 @@ TEST_F(DisplayD3D9Driver, AResizeResetsTheDeviceAtTheNewSizeAndKeepsDefaultPoolT
     ASSERT_TRUE(driver->endFrame());
     EXPECT_FALSE(driver->wasDeviceReset());
 
+    // A target the driver does not know of makes the device refuse to reset.
     DefaultPoolTarget target(driver);
     ASSERT_NE(target.surface, nullptr);
-    driver->addDeviceResource(&target);
     SetWindowPos(window, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER);
+    {
+        LogCapture refused;
+        driver->onResize({40, 30});
+        EXPECT_EQ(refused.text(), "INF: Resetting D3D9 device.\r\nWRN: Resetting failed due to invalid call.\r\n");
+    }
+
+    driver->addDeviceResource(&target);
     LogCapture log;
     driver->onResize({40, 30});
     EXPECT_EQ(log.text(), "INF: Resetting D3D9 device.\r\n");

@@ -28,6 +28,7 @@ public:
         samplerStates = 0;
         materials = 0;
         transforms = 0;
+        textureBinds = 0;
     }
 
     // How often state was set since the last clearCounts.
@@ -44,6 +45,7 @@ public:
     u32 samplerStates = 0;
     u32 materials = 0;
     u32 transforms = 0;
+    u32 textureBinds = 0;
     u32 resets = 0;
     u32 cooperativeLevelTests = 0;
     std::deque<HRESULT> presentResults;    // answered instead of the real result, one per present
@@ -321,6 +323,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) override
     {
+        ++textureBinds;
         return m_inner->SetTexture(Stage, pTexture);
     }
     HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) override

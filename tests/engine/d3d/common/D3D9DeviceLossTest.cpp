@@ -11,7 +11,8 @@ namespace {
 class FakeLostDevice : public LostDevice
 {
 public:
-    FakeLostDevice(std::deque<DeviceResult> levels, bool resetWorks) : m_levels(std::move(levels)), m_resetWorks(resetWorks)
+    FakeLostDevice(std::deque<DeviceResult> levels, bool resetWorks)
+        : m_levels(std::move(levels)), m_resetWorks(resetWorks)
     {
     }
 

@@ -20,12 +20,9 @@ TEST(D3D9StartupChoices, VendorNamesComeFromTheTableOrNameTheId)
         u16 id;
         const char* name;
     } rows[] = {
-        {VendorId::Ati, "ATI Technologies Inc."},
-        {VendorId::Nvidia, "NVIDIA Corporation"},
-        {VendorId::Intel, "Intel Corporation"},
-        {VendorId::S3, "S3 Graphics Co., Ltd."},
-        {0x15AD, "Unknown VendorId: 5549"},
-        {0, "Unknown VendorId: 0"},
+        {VendorId::Ati, "ATI Technologies Inc."}, {VendorId::Nvidia, "NVIDIA Corporation"},
+        {VendorId::Intel, "Intel Corporation"},   {VendorId::S3, "S3 Graphics Co., Ltd."},
+        {0x15AD, "Unknown VendorId: 5549"},       {0, "Unknown VendorId: 0"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -152,8 +149,13 @@ TEST(D3D9StartupChoices, DepthAndStencilFormatsStepDownAsTheDeviceRefuses)
         {"only D15S1, no match test", true, {Format::D15S1}, false, {true, Format::D15S1, true}, 0, ""},
         {"D24X4S4 before D15S1", true, {Format::D15S1, Format::D24X4S4}, false, {true, Format::D24X4S4, true}, 0, ""},
         {"no stencil format", true, {Format::D16}, true, {true, Format::D16, false}, 0, noStencil},
-        {"depth only, best first", false, {Format::D16, Format::D32, Format::D24S8}, true, {true, Format::D32, false},
-         0, ""},
+        {"depth only, best first",
+         false,
+         {Format::D16, Format::D32, Format::D24S8},
+         true,
+         {true, Format::D32, false},
+         0,
+         ""},
         {"no depth format", false, {Format::D24S8}, true, {false, Format::Unknown, false}, 0, noDepth},
     };
     for (const auto& row : rows) {
