@@ -146,9 +146,12 @@ protected:
     void SetUp() override
     {
         QE_SKIP_WITHOUT_DISPLAY();
-        window = CreateWindowExW(0, L"STATIC", L"d3d9", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                 nullptr, nullptr);
+        // Shown without taking the activation from windows of tests that run
+        // beside these.
+        window = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"d3d9", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                                 nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWNOACTIVATE);
         parameters.driverType = static_cast<u32>(DriverType::Direct3D9);
         parameters.width = kWidth;
         parameters.height = kHeight;
