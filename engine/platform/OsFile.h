@@ -29,6 +29,11 @@ bool removeFile(const stringw& path);
 // every platform.
 bool renameFile(const stringw& oldPath, const stringw& newPath);
 
+// Moves the file source onto target in one step, replacing a file already
+// there: target names either its old content or all of the new one, never a
+// mix. Fails for a folder on either side.
+bool replaceFile(const stringw& source, const stringw& target);
+
 // Creates one folder level; true when it was created.
 bool makeFolder(const stringw& path);
 

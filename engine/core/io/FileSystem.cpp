@@ -57,6 +57,11 @@ bool FileSystem::renameFile(const stringw& oldPath, const stringw& newPath)
     return os::renameFile(oldPath, newPath);
 }
 
+bool FileSystem::replaceFile(const stringw& source, const stringw& target)
+{
+    return os::replaceFile(source, target);
+}
+
 stringw FileSystem::makeUniqueFileName(const stringw& folder, const stringw& prefix)
 {
     if (!m_random)

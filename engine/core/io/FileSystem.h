@@ -38,6 +38,9 @@ public:
     virtual bool removeFile(const stringw& path);
     // Fails when newPath already exists.
     virtual bool renameFile(const stringw& oldPath, const stringw& newPath);
+    // Moves the file source over target in one step, replacing a file there;
+    // what saves a file whole or not at all.
+    virtual bool replaceFile(const stringw& source, const stringw& target);
 
     // prefix plus six random digits, chosen so that folder + "/" + name does
     // not exist yet (an empty folder means the working folder). Empty when

@@ -91,6 +91,19 @@ bool renameFile(const stringw& oldPath, const stringw& newPath)
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool replaceFile(const stringw& source, const stringw& target)
+{
+    string from;
+    string to;
+    if (!osPath(source, from) || !osPath(target, to) || !isFile(source))
+        return false;
+    // rename replaces a file atomically, but would also move a folder.
+    struct stat info;
+    if (::stat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool makeFolder(const stringw& path)
 {
     string bytes;

@@ -66,6 +66,17 @@ bool renameFile(const stringw& oldPath, const stringw& newPath)
     return from && to && _wrename(from, to) == 0;
 }
 
+bool replaceFile(const stringw& source, const stringw& target)
+{
+    const wchar_t* from = osPath(source);
+    const wchar_t* to = osPath(target);
+    if (!from || !to || !isFile(source))
+        return false;
+    // _wrename refuses an existing target; this call swaps the directory entry
+    // instead, and write-through returns only once the move is on disk.
+    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool makeFolder(const stringw& path)
 {
     const wchar_t* name = osPath(path);

@@ -489,6 +489,32 @@ TEST_F(FileSystemTest, RemoveAndRenameFiles)
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
 }
 
+TEST_F(FileSystemTest, ReplaceFileTakesTheTargetsPlace)
+{
+    writeDiskFile("new.txt", "new content");
+    writeDiskFile("old.txt", "old");
+    std::filesystem::create_directory("folder");
+
+    EXPECT_TRUE(m_fileSystem->replaceFile(u"new.txt", u"old.txt"));
+    EXPECT_FALSE(m_fileSystem->fileExists(u"new.txt", false));
+    IInputFile* replaced = m_fileSystem->createReadFile(u"old.txt");
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(readAll(replaced), "new content");
+    replaced->release();
+
+    // A missing target is simply created.
+    EXPECT_TRUE(m_fileSystem->replaceFile(u"old.txt", u"moved.txt"));
+    EXPECT_TRUE(m_fileSystem->fileExists(u"moved.txt", false));
+
+    // Folders are neither moved nor replaced; missing sources fail.
+    EXPECT_FALSE(m_fileSystem->replaceFile(u"moved.txt", u"folder"));
+    EXPECT_FALSE(m_fileSystem->replaceFile(u"folder", u"elsewhere"));
+    EXPECT_FALSE(m_fileSystem->replaceFile(u"absent.txt", u"moved.txt"));
+    EXPECT_FALSE(m_fileSystem->replaceFile(u"", u"moved.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
+    EXPECT_TRUE(std::filesystem::is_regular_file("moved.txt"));
+}
+
 TEST_F(FileSystemTest, NonAsciiNamesRoundTrip)
 {
     const stringw name(u"d\u00e4t\u00e4.bin");
