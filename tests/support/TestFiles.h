@@ -19,4 +19,7 @@ IInputFile* memoryFile(const std::string& bytes, const char16_t* name = u"memory
 // Writes content to path on disk, making the folders it lies in.
 void writeDiskFile(const std::filesystem::path& path, const std::string& content);
 
+// The bytes of the file at path; empty when it cannot be read.
+std::string readDiskFile(const std::filesystem::path& path);
+
 } // namespace qe::test

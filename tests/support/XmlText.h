@@ -29,16 +29,12 @@ public:
     std::string text()
     {
         const s32 position = m_file->getPosition();
-        std::vector<u8> bytes(static_cast<std::size_t>(m_file->getSize()));
+        std::string bytes(static_cast<std::size_t>(m_file->getSize()), '\0');
         m_file->seek(0);
         if (!bytes.empty())
             m_file->read(bytes.data(), static_cast<s32>(bytes.size()));
         m_file->seek(position);
-        std::u16string wide;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            wide += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        const string utf8 = toUtf8(wide.c_str(), static_cast<u32>(wide.size()));
-        return std::string(utf8.c_str(), utf8.size());
+        return utf16LeToUtf8(bytes);
     }
 
 private:
