@@ -9,6 +9,7 @@
 #include "engine/core/device/WindowCursor.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/FileSystem.h"
+#include "engine/core/profiles/ProfileManager.h"
 #include "engine/core/system/EngineServices.h"
 #include "engine/nodes/StandardNodes.h"
 #include "engine/scene/nodes/NodeFactory.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/OsClock.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/scene/manager/SceneManager.h"
+#include "engine/scene/properties/Parameters.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/NullVideoDriver.h"
 
@@ -75,6 +77,7 @@ DeviceBase::~DeviceBase()
     }
     m_audioDriver.reset();
     m_videoDriver.reset();
+    m_profileManager.reset();
     m_fileSystem.reset();
     m_systemInfo.reset();
     m_cursorControl.reset();
@@ -468,6 +471,7 @@ bool DeviceBase::applyVideoSettings(const DeviceCreationParameters& parameters)
 
 void DeviceBase::createSharedServices()
 {
+    m_profileManager = makeRef<ProfileManager>(m_fileSystem.get(), &Parameters::makeProfileSet);
     // Sound packs are made by the content layer, which cannot see them.
     setSoundPackMaker(&SoundPack::create);
     // The node factory knows only the framework's classes until the layer

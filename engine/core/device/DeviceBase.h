@@ -161,7 +161,7 @@ public:
     VideoDriver* getVideoDriver() const { return m_videoDriver.get(); }
     SoundManager* getSoundManager() const { return m_soundManager; }
     AudioDriver* getAudioDriver() const { return m_audioDriver.get(); }
-    ProfileManager* getProfileManager() const { return m_profileManager; }
+    ProfileManager* getProfileManager() const { return m_profileManager.get(); }
     Properties* getSettings() const { return m_settings.get(); }
     const DeviceCreationParameters& getCreationParameters() const { return m_parameters; }
 
@@ -216,10 +216,11 @@ protected:
     // a new one; the body of a windowless device's setVideoSettings.
     bool applyVideoSettings(const DeviceCreationParameters& parameters);
 
-    // Called last in a platform device's construction, after its window and
-    // drivers: makes the sound manager (a receiver of priority 1 that sends
-    // its finished events back here) and restarts the update clock so that
-    // the first tick finds no lag.
+    // Called last in a platform device's construction, after its window,
+    // drivers and file system: makes the profile manager and the sound
+    // manager (a receiver of priority 1 that sends its finished events back
+    // here), and restarts the update clock so that the first tick finds no
+    // lag.
     void createSharedServices();
 
 private:
@@ -240,7 +241,7 @@ private:
     RefPtr<VideoDriver> m_videoDriver;
     SoundManager* m_soundManager = nullptr;
     RefPtr<AudioDriver> m_audioDriver;
-    ProfileManager* m_profileManager = nullptr;
+    RefPtr<ProfileManager> m_profileManager;
     u32 m_minUpdateInterval = 5;
     u32 m_maxUpdateStep = 15;
     u32 m_lastUpdateTime = 0;

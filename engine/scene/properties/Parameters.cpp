@@ -1,5 +1,7 @@
 #include "engine/scene/properties/Parameters.h"
 
+#include "engine/core/profiles/ProfileManager.h"
+
 namespace qe {
 
 namespace {
@@ -12,9 +14,18 @@ const stringw& elementName()
 
 } // namespace
 
-Parameters::Parameters(IParametersOwner* owner)
-    : Properties(nullptr), m_owner(owner)
+Parameters::Parameters(ProfileManager* owner) : Properties(nullptr), m_owner(owner)
 {
+}
+
+IProfileSet* Parameters::makeProfileSet(ProfileManager* owner)
+{
+    return new Parameters(owner);
+}
+
+Parameters* Parameters::of(IProfileSet* set)
+{
+    return dynamic_cast<Parameters*>(set);
 }
 
 bool Parameters::readFromXml(XmlReader* reader)
@@ -25,6 +36,12 @@ bool Parameters::readFromXml(XmlReader* reader)
 bool Parameters::writeToXml(XmlWriter* writer) const
 {
     return Properties::writeToXml(writer, elementName(), true);
+}
+
+void Parameters::addMissing(const IProfileSet& defaults)
+{
+    if (const auto* set = dynamic_cast<const Properties*>(&defaults))
+        merge(*set);
 }
 
 bool Parameters::save()

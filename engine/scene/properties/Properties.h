@@ -23,7 +23,8 @@ namespace qe {
 class XmlReader;
 class XmlWriter;
 
-class Properties : public ReferenceCounted
+// Virtual base: Parameters shares the count with the profile-set interface.
+class Properties : public virtual ReferenceCounted
 {
 public:
     // An empty set. loader (not counted, may be null) lets the resource

@@ -7,11 +7,13 @@
 #include "engine/core/device/HeadlessDevice.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/FileSystem.h"
+#include "engine/core/profiles/ProfileManager.h"
 #include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Timer.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/nodes/SceneNode.h"
+#include "engine/scene/properties/Parameters.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/VideoDriver.h"
 #include "tests/support/FakeSound.h"
@@ -19,9 +21,11 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/OpenALOutput.h"
 #include "tests/support/RecordingReceivers.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -555,6 +559,9 @@ TEST(DeviceBaseDestruction, ServicesAreReleasedInOrderAndTheGlobalDeviceIsCleare
     install<Properties>(new SpySettings, &TestDevice::setSettings, *device);
     install<Timer>(new SpyTimer(&clock), &TestDevice::setTimer, *device);
     install<FileSystem>(new SpyFileSystem, &TestDevice::setFileSystem, *device);
+    // The profile manager holds the file system and lets it go first.
+    device->createSharedServices();
+    ASSERT_NE(device->getProfileManager(), nullptr);
     SpyAudioDriver* audio = new SpyAudioDriver;
     device->installAudioDriver(audio);
     audio->release();
@@ -612,6 +619,24 @@ TEST(DeviceSingleton, GetDeviceMakesAHeadlessDeviceOnce)
     made->release();
     EXPECT_EQ(getExistingDevice(), nullptr);
     setDevice(previous);
+}
+
+TEST(DeviceProfiles, TheProfileManagerKeepsParametersInTheDevicesDataFolders)
+{
+    test::ScratchFolder folder;
+    ManualClock clock;
+    std::unique_ptr<HeadlessDevice, DeviceDeleter> device(new HeadlessDevice(DeviceCreationParameters(), &clock));
+    ProfileManager* profiles = device->getProfileManager();
+    ASSERT_NE(profiles, nullptr);
+    EXPECT_TRUE(profiles->getKey().empty());
+    Parameters* common = Parameters::of(profiles->getCommonProfile());
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(common->getOwner(), profiles);
+
+    device->getFileSystem()->setUserDataFolder(test::toStringw(folder.path()));
+    common->setInt(string("VideoDriver"), 2);
+    EXPECT_TRUE(common->save());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "profile.dat"));
 }
 
 TEST(DeviceAudio, TheNullDriverIsMadeForTypeZeroAndRegisteredAtPriorityOne)

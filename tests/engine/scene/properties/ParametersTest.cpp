@@ -1,28 +1,17 @@
 #include "engine/scene/properties/Parameters.h"
-#include "tests/support/XmlText.h"
 
+#include "engine/core/io/FileSystem.h"
+#include "engine/core/profiles/ProfileManager.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace qe {
 namespace {
-
-class RecordingOwner : public IParametersOwner
-{
-public:
-    bool save(Parameters* set) override
-    {
-        saved = set;
-        ++calls;
-        return answer;
-    }
-
-    Parameters* saved = nullptr;
-    s32 calls = 0;
-    bool answer = true;
-};
 
 TEST(Parameters, StartsEmptyWithoutName)
 {
@@ -35,18 +24,79 @@ TEST(Parameters, StartsEmptyWithoutName)
     EXPECT_EQ(set.getName(), stringw(u"Player"));
 }
 
-TEST(Parameters, SaveAsksTheOwner)
+// A profile manager of parameter sets over data folders in a scratch folder.
+class ProfileFiles
+{
+public:
+    ProfileFiles() : m_fileSystem(makeRef<FileSystem>(nullptr))
+    {
+        m_fileSystem->setUserDataFolder(test::toStringw(m_scratch.path()));
+        m_fileSystem->setCommonDataFolder(test::toStringw(m_scratch.path() / "common"));
+        std::filesystem::create_directory(m_scratch.path() / "common");
+    }
+
+    RefPtr<ProfileManager> manager()
+    {
+        RefPtr<ProfileManager> made = makeRef<ProfileManager>(m_fileSystem.get(), &Parameters::makeProfileSet);
+        made->setKey(string("parameters-test"));
+        return made;
+    }
+
+private:
+    test::ScratchFolder m_scratch;
+    RefPtr<FileSystem> m_fileSystem;
+};
+
+TEST(Parameters, SaveHasTheProfileManagerWriteItsFile)
 {
     Parameters orphan;
     EXPECT_FALSE(orphan.save());
 
-    RecordingOwner owner;
-    Parameters set(&owner);
-    EXPECT_TRUE(set.save());
-    EXPECT_EQ(owner.saved, &set);
-    owner.answer = false;
-    EXPECT_FALSE(set.save());
-    EXPECT_EQ(owner.calls, 2);
+    ProfileFiles files;
+    RefPtr<ProfileManager> profiles = files.manager();
+    Parameters* global = Parameters::of(profiles->getGlobalProfile());
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->getOwner(), profiles.get());
+    global->setInt(string("VideoDriver"), 3);
+    EXPECT_TRUE(global->save());
+    // Defaults are kept in memory only.
+    EXPECT_FALSE(Parameters::of(profiles->getProfileDefaults())->save());
+
+    RefPtr<ProfileManager> loaded = files.manager();
+    EXPECT_TRUE(loaded->loadCommonProfile());
+    EXPECT_EQ(Parameters::of(loaded->getGlobalProfile())->getInt(string("VideoDriver")), 3);
+    EXPECT_EQ(Parameters::of(nullptr), nullptr);
+}
+
+TEST(Parameters, PlayersKeepTypedValuesAndTakeMissingDefaults)
+{
+    ProfileFiles files;
+    {
+        RefPtr<ProfileManager> profiles = files.manager();
+        ASSERT_TRUE(profiles->addProfile(stringw(u"\u00c5sa")));
+        Parameters* player = Parameters::of(profiles->getProfile(0));
+        player->setBool(string("FullScreen"), false);
+        player->setFloat(string("Gamma"), 1.25f);
+        player->setStringW(string("Greeting"), stringw(u"H\u00e9 <&> \u4f60"));
+        player->setStringWArray(string("Medals"), array<stringw>{stringw(u"gold"), stringw(u"silver")});
+        ASSERT_TRUE(profiles->setActiveProfile(0));
+        ASSERT_TRUE(player->save());
+    }
+    RefPtr<ProfileManager> profiles = files.manager();
+    Parameters* defaults = Parameters::of(profiles->getProfileDefaults());
+    defaults->setBool(string("FullScreen"), true);
+    defaults->setInt(string("LevelIndex"), -1);
+    EXPECT_TRUE(profiles->loadAll());
+    EXPECT_TRUE(profiles->isIntact());
+    Parameters* player = Parameters::of(profiles->getActiveProfile());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getName(), stringw(u"\u00c5sa"));
+    EXPECT_FALSE(player->getBool(string("FullScreen"), true));
+    EXPECT_FLOAT_EQ(player->getFloat(string("Gamma")), 1.25f);
+    EXPECT_EQ(player->getStringW(string("Greeting")), stringw(u"H\u00e9 <&> \u4f60"));
+    EXPECT_EQ(player->getStringWArray(string("Medals")), (array<stringw>{stringw(u"gold"), stringw(u"silver")}));
+    EXPECT_EQ(player->getInt(string("LevelIndex")), -1);
+    EXPECT_EQ(player->getCount(), 5u);
 }
 
 TEST(Parameters, XmlIsAParametersElement)
