@@ -86,6 +86,11 @@ RefPtr<IOutputFile> openOutput(const std::string& file, ProfileToolReport& repor
     return output;
 }
 
+std::string damaged(const std::string& file)
+{
+    return "error: " + file + " is damaged or has another key: its check value does not match\n";
+}
+
 std::string readAll(IInputFile& file)
 {
     std::string bytes(static_cast<std::size_t>(file.getSize() > 0 ? file.getSize() : 0), '\0');
@@ -95,44 +100,30 @@ std::string readAll(IInputFile& file)
     return bytes;
 }
 
-ProfileToolStatus runScramble(const std::vector<std::string>& arguments, const std::string& defaultKey,
-                              ProfileToolReport& report)
+// scramble and unscramble: one file to another, in stored form or out of it.
+ProfileToolStatus runCopy(const std::vector<std::string>& arguments, const std::string& defaultKey,
+                          ProfileToolReport& report)
 {
+    const bool scramble = arguments[0] == "scramble";
     Arguments split;
     if (!splitArguments(arguments, defaultKey, split, report))
         return ProfileToolStatus::Usage;
     if (split.positional.size() != 2)
-        return usageError(report, "scramble takes an XML file and the stored file to write");
+        return usageError(report, scramble ? "scramble takes an XML file and the stored file to write"
+                                           : "unscramble takes a stored file and the XML file to write");
     const RefPtr<IInputFile> input = openInput(split.positional[0], report);
     if (!input)
         return ProfileToolStatus::Failed;
     const RefPtr<IOutputFile> output = openOutput(split.positional[1], report);
     if (!output)
         return ProfileToolStatus::Failed;
-    if (!ProfileScrambler(string(split.key.c_str())).write(input.get(), output.get())) {
+    const ProfileScrambler scrambler(string(split.key.c_str()));
+    if (scramble && !scrambler.write(input.get(), output.get())) {
         report.err += "error: cannot write all of " + split.positional[1] + "\n";
         return ProfileToolStatus::Failed;
     }
-    return ProfileToolStatus::Done;
-}
-
-ProfileToolStatus runUnscramble(const std::vector<std::string>& arguments, const std::string& defaultKey,
-                                ProfileToolReport& report)
-{
-    Arguments split;
-    if (!splitArguments(arguments, defaultKey, split, report))
-        return ProfileToolStatus::Usage;
-    if (split.positional.size() != 2)
-        return usageError(report, "unscramble takes a stored file and the XML file to write");
-    const RefPtr<IInputFile> input = openInput(split.positional[0], report);
-    if (!input)
-        return ProfileToolStatus::Failed;
-    const RefPtr<IOutputFile> output = openOutput(split.positional[1], report);
-    if (!output)
-        return ProfileToolStatus::Failed;
-    if (ProfileScrambler(string(split.key.c_str())).read(input.get(), output.get(), false) == ProfileCheck::Failed) {
-        report.err +=
-            "error: " + split.positional[0] + " is damaged or has another key: its check value does not match\n";
+    if (!scramble && scrambler.read(input.get(), output.get(), false) == ProfileCheck::Failed) {
+        report.err += damaged(split.positional[0]);
         return ProfileToolStatus::Failed;
     }
     return ProfileToolStatus::Done;
@@ -160,7 +151,7 @@ ProfileToolStatus runVerify(const std::vector<std::string>& arguments, const std
     RefPtr<MemoryFile> content = makeRef<MemoryFile>(path(file), ProfileScrambler::kBlockSize);
     const ProfileCheck check = ProfileScrambler(key).read(input.get(), content.get(), false);
     if (check == ProfileCheck::Failed) {
-        report.err += "error: " + file + " is damaged or has another key: its check value does not match\n";
+        report.err += damaged(file);
         return ProfileToolStatus::Failed;
     }
     report.out += check == ProfileCheck::Passed ? "check value: matches\n" : "check value: none (no key)\n";
@@ -270,10 +261,8 @@ ProfileToolStatus runProfileTool(const std::vector<std::string>& arguments, cons
     if (arguments.empty())
         return usageError(report, "no command");
     const std::string& command = arguments[0];
-    if (command == "scramble")
-        return runScramble(arguments, defaultKey, report);
-    if (command == "unscramble")
-        return runUnscramble(arguments, defaultKey, report);
+    if (command == "scramble" || command == "unscramble")
+        return runCopy(arguments, defaultKey, report);
     if (command == "verify")
         return runVerify(arguments, defaultKey, report);
     if (command == "seeds")

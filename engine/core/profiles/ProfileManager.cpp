@@ -203,29 +203,21 @@ bool ProfileManager::save(IProfileSet* set)
 
 bool ProfileManager::saveUserProfiles()
 {
-    const stringw path = getUserProfilePath();
-    if (path.empty())
-        return false;
-    RefPtr<MemoryFile> content = makeRef<MemoryFile>(stringw(kFileName), kContentChunkSize);
-    {
-        RefPtr<XmlWriter> writer = RefPtr<XmlWriter>::adopt(m_fileSystem->createXmlWriter(content.get()));
-        if (!writer)
-            return false;
-        writer->writeHeader();
-        writer->writeElement(kProfilesElement);
-        writer->writeLineBreak();
-        writeSetElement(*writer, kCommonElement, *m_common);
+    return saveDocument(getUserProfilePath(), [this](XmlWriter& writer) {
+        writeSetElement(writer, kCommonElement, *m_common);
         for (const RefPtr<IProfileSet>& profile : m_profiles)
-            writeSetElement(*writer, kProfileElement, *profile, profile->getName().c_str(), profile.get() == m_active);
-        writer->writeClosingTag(kProfilesElement);
-        writer->writeLineBreak();
-    }
-    return writeStoredFile(*content, path);
+            writeSetElement(writer, kProfileElement, *profile, profile->getName().c_str(), profile.get() == m_active);
+    });
 }
 
 bool ProfileManager::saveCommonProfile()
 {
-    const stringw path = getCommonProfilePath();
+    return saveDocument(getCommonProfilePath(),
+                        [this](XmlWriter& writer) { writeSetElement(writer, kGlobalElement, *m_global); });
+}
+
+bool ProfileManager::saveDocument(const stringw& path, const std::function<void(XmlWriter&)>& writeSets)
+{
     if (path.empty())
         return false;
     RefPtr<MemoryFile> content = makeRef<MemoryFile>(stringw(kFileName), kContentChunkSize);
@@ -236,7 +228,7 @@ bool ProfileManager::saveCommonProfile()
         writer->writeHeader();
         writer->writeElement(kProfilesElement);
         writer->writeLineBreak();
-        writeSetElement(*writer, kGlobalElement, *m_global);
+        writeSets(*writer);
         writer->writeClosingTag(kProfilesElement);
         writer->writeLineBreak();
     }

@@ -18,6 +18,8 @@
 #include "engine/core/profiles/ProfileScrambler.h"
 #include "engine/core/text/String.h"
 
+#include <functional>
+
 namespace qe {
 
 class FileSystem;
@@ -113,6 +115,9 @@ private:
     RefPtr<XmlReader> openDocument(const stringw& path, bool retryAsIs);
     void readUserDocument(XmlReader& reader);
 
+    // Writes the document of the file at path: "Profiles" around what
+    // writeSets writes. False when path is empty or writing fails.
+    bool saveDocument(const stringw& path, const std::function<void(XmlWriter&)>& writeSets);
     // Writes content (from its start) to path in stored form, by way of a
     // file beside it; false, with path untouched, on any failure.
     bool writeStoredFile(MemoryFile& content, const stringw& path);
