@@ -172,7 +172,9 @@ void ProfileManager::readUserDocument(XmlReader& reader)
             pending = reader.isEmptyElement() ? nullptr : m_common.get();
         } else if (name == kProfileElement) {
             pending = nullptr;
-            const stringw player = reader.getAttributeValue(stringw(kNameAttribute));
+            // Names are written as C strings, which a character 0 would end.
+            const stringw& attribute = reader.getAttributeValue(stringw(kNameAttribute));
+            const stringw player = attribute.subString(0, attribute.findFirst(u'\0'));
             const bool active = reader.getAttributeValue(stringw(kActiveAttribute)) == kTrue;
             if (player.empty() || !addProfile(player))
                 continue;

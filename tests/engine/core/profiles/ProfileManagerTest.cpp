@@ -192,6 +192,9 @@ TEST_F(ProfileManagerTest, DefaultsFillGapsAndNeverOverwrite)
 
 TEST_F(ProfileManagerTest, DuplicateAndNamelessPlayersAreSkipped)
 {
+    // Names are saved up to a character 0 and so read that way too, or
+    // "Ann" + 0 + "2" would come back from the next save as a second "Ann".
+    using namespace std::string_literals;
     test::writeDiskFile(userFile(), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
                                     "<Profiles>\n"
                                     " <Profile Name=\"Ann\"><Parameters><Entry Name=\"Pick\" Value=\"first\"/>"
@@ -203,11 +206,13 @@ TEST_F(ProfileManagerTest, DuplicateAndNamelessPlayersAreSkipped)
                                     "<Entry Name=\"Pick\" Value=\"second\"/></Parameters></Profile>\n"
                                     " <Profile Name=\"Bob\" Active=\"true\"><Parameters/></Profile>\n"
                                     " <Profile Name=\"Dan\" Active=\"yes\"/>\n"
+                                    " <Profile Name=\"Ann\0002\"/>\n"
+                                    " <Profile Name=\"Fay\000\"/>\n"
                                     "</Profiles>\n"
-                                    "<Profile Name=\"Eve\"/>\n");
+                                    "<Profile Name=\"Eve\"/>\n"s);
     RefPtr<ProfileManager> profiles = manager("");
     EXPECT_TRUE(profiles->loadUserProfiles());
-    EXPECT_EQ(names(*profiles), (std::vector<std::string>{"Ann", "Cid", "Bob", "Dan"}));
+    EXPECT_EQ(names(*profiles), (std::vector<std::string>{"Ann", "Cid", "Bob", "Dan", "Fay"}));
     EXPECT_EQ(values(profiles->getProfile(0)), (Values{{"Pick", "first"}}));
     // The last player marked active wins; a skipped duplicate does not count.
     EXPECT_EQ(profiles->getActiveProfile(), profiles->getProfile(2));
