@@ -454,6 +454,19 @@ bool DeviceBase::createVideoDriver()
     return true;
 }
 
+bool DeviceBase::createVideoDriverOrNull()
+{
+    if (createVideoDriver())
+        return true;
+    const u32 type = m_parameters.driverType;
+    if (type != static_cast<u32>(DriverType::Direct3D8) && type != static_cast<u32>(DriverType::Direct3D9) &&
+        type != static_cast<u32>(DriverType::OpenGL))
+        return false;
+    getLogger()->log("Falling back to the null video driver.", LogLevel::WRN);
+    m_parameters.driverType = static_cast<u32>(DriverType::Null);
+    return createVideoDriver();
+}
+
 void DeviceBase::releaseVideoDriver()
 {
     if (!m_videoDriver)

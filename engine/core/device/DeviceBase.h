@@ -209,6 +209,11 @@ protected:
     // made. The platform devices prepare their window first.
     bool createVideoDriver();
 
+    // As createVideoDriver; a type whose driver this build lacks (Direct3D 8
+    // and 9, OpenGL) gets the null driver instead, logged, so that a window's
+    // frame loop runs.
+    bool createVideoDriverOrNull();
+
     // Posts VideoDriverRemovedEvent and releases the driver; nothing without one.
     void releaseVideoDriver();
 

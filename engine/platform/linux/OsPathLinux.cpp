@@ -1,6 +1,7 @@
 #include "engine/platform/OsPath.h"
 
 #include "engine/core/text/Utf8.h"
+#include "engine/platform/linux/XdgFoldersLinux.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -98,16 +99,7 @@ bool setCurrentDirectory(const stringw& path)
 
 stringw getAppDataFolder()
 {
-    // The XDG data folder, by its variable or its default under the home.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return fromUtf8(data, static_cast<u32>(std::strlen(data)));
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/')
-        return stringw();
-    string folder(home);
-    folder.append("/.local/share");
-    return fromUtf8(folder.c_str(), folder.size());
+    return fromUtf8(xdgDataHome());
 }
 
 stringw getCommonAppDataFolder()
