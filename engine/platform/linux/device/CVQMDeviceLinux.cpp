@@ -98,6 +98,8 @@ bool launchDetached(const string& program, const string& argument)
         // The grandchild is adopted by init, so nobody waits for it here.
         ::setsid();
         const pid_t grandchild = ::fork();
+        if (grandchild > 0)
+            ::_exit(0);
         if (grandchild == 0)
             ::execv(arguments[0], arguments);
         const int error = errno;
