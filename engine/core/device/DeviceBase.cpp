@@ -5,6 +5,7 @@
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/audio/sound/SoundPack.h"
 #include "engine/core/base/Assert.h"
+#include "engine/core/device/DataFolderNames.h"
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/device/WindowCursor.h"
 #include "engine/core/events/Scheduler.h"
@@ -43,8 +44,8 @@ DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* c
     setCategoryMask(0xFFFFFFFFu);
 
     m_settings = makeRef<Properties>(nullptr);
-    m_settings->setStringW("PublisherName", stringw("VQM"));
-    m_settings->setStringW("TitleName", stringw("VQM Title"));
+    m_settings->setStringW(DataFolderNames::kPublisherSetting, stringw("VQM"));
+    m_settings->setStringW(DataFolderNames::kTitleSetting, stringw("VQM Title"));
     m_settings->setStringW("TitleCaption", stringw("VQM Title"));
 
     m_displayModes = makeRef<DisplayModeList>();

@@ -1,3 +1,4 @@
+#include "engine/core/device/DataFolderNames.h"
 #include "engine/core/system/EngineServices.h"
 #include "engine/platform/CrashHandler.h"
 #include "engine/platform/OsPath.h"
@@ -188,8 +189,8 @@ protected:
     {
         const std::wstring name = uniqueName(L"QE publisher ");
         publisher = stringw(reinterpret_cast<const wchar*>(name.c_str()));
-        settings->setStringW(FileSystemWin32::kPublisherSetting, publisher);
-        settings->setStringW(FileSystemWin32::kTitleSetting, stringw(u"Title"));
+        settings->setStringW(DataFolderNames::kPublisherSetting, publisher);
+        settings->setStringW(DataFolderNames::kTitleSetting, stringw(u"Title"));
     }
 
     ~DataFoldersWin32() override
@@ -216,7 +217,7 @@ TEST_F(DataFoldersWin32, TheUserFolderIsMadeFromTheIdentity)
     EXPECT_TRUE(fs::is_directory(pathOf(plain)));
     EXPECT_EQ(fileSystem->getUserDataFolder(), plain);
 
-    settings->setStringW(FileSystemWin32::kStudioSetting, stringw(u"Studio"));
+    settings->setStringW(DataFolderNames::kStudioSetting, stringw(u"Studio"));
     const stringw withStudio = fileSystem->getUserDataFolder();
     EXPECT_EQ(pathOf(withStudio), appData / pathOf(publisher) / "Studio" / "Title");
     EXPECT_TRUE(fs::is_directory(pathOf(withStudio)));
@@ -234,39 +235,33 @@ TEST_F(DataFoldersWin32, TheCommonFolderHasNoStudioLevel)
 {
     const fs::path common = pathOf(os::getCommonAppDataFolder());
     ASSERT_FALSE(common.empty());
-    settings->setStringW(FileSystemWin32::kStudioSetting, stringw(u"Studio"));
+    settings->setStringW(DataFolderNames::kStudioSetting, stringw(u"Studio"));
     const stringw folder = fileSystem->getCommonDataFolder();
     EXPECT_EQ(pathOf(folder), common / pathOf(publisher) / "Title");
     EXPECT_TRUE(fs::is_directory(pathOf(folder)));
     EXPECT_EQ(fileSystem->getCommonDataFolder(), folder);
 }
 
+// Which names are refused is the shared name check's own test; here, that a
+// refused one gives no folder at all.
 TEST_F(DataFoldersWin32, IdentitiesThatAreNoFolderNamesGiveNoFolder)
 {
-    const char16_t* const refused[] = {u"", u"a\\b", u"a/b", u"..", u"up..there", u"C:", u"tab\there", u"del\x7F"};
-    for (const char16_t* name : refused) {
-        SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
-        for (const char* setting : {FileSystemWin32::kPublisherSetting, FileSystemWin32::kTitleSetting}) {
-            RefPtr<Properties> bad = makeRef<Properties>(nullptr);
-            bad->setStringW(FileSystemWin32::kPublisherSetting, publisher);
-            bad->setStringW(FileSystemWin32::kTitleSetting, stringw(u"Title"));
-            bad->setStringW(setting, stringw(name));
-            FileSystemWin32 files(nullptr, bad.get());
-            LogCapture log;
-            EXPECT_TRUE(files.getUserDataFolder().empty());
-            EXPECT_TRUE(files.getCommonDataFolder().empty());
-            EXPECT_TRUE(log.contains(std::string("WRN: Not a folder name, setting ") + setting));
-        }
+    for (const char* setting : {DataFolderNames::kPublisherSetting, DataFolderNames::kTitleSetting}) {
+        SCOPED_TRACE(setting);
+        RefPtr<Properties> bad = makeRef<Properties>(nullptr);
+        bad->setStringW(DataFolderNames::kPublisherSetting, publisher);
+        bad->setStringW(DataFolderNames::kTitleSetting, stringw(u"Title"));
+        bad->setStringW(setting, stringw(u"..\\..\\Windows"));
+        FileSystemWin32 files(nullptr, bad.get());
+        LogCapture log;
+        EXPECT_TRUE(files.getUserDataFolder().empty());
+        EXPECT_TRUE(files.getCommonDataFolder().empty());
+        EXPECT_TRUE(log.contains(std::string("WRN: Not a folder name, setting ") + setting));
     }
-    // A studio that is set is checked too; one that is empty is left out.
-    settings->setStringW(FileSystemWin32::kStudioSetting, stringw(u"..\\..\\Windows"));
+    // A studio that is set is checked too.
+    settings->setStringW(DataFolderNames::kStudioSetting, stringw(u"..\\..\\Windows"));
     EXPECT_TRUE(fileSystem->getUserDataFolder().empty());
     EXPECT_FALSE(fs::exists(pathOf(os::getAppDataFolder()) / pathOf(publisher)));
-
-    for (const char16_t* name : {u"Publisher", u"My Studio 2", u"Caf\u00E9.Games", u".hidden"}) {
-        SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
-        EXPECT_TRUE(FileSystemWin32::isFolderNameAllowed(stringw(name)));
-    }
 }
 
 TEST(CacheFolderWin32, TheCacheIsMadeInTheWorkingFolder)
