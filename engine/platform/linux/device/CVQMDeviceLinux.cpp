@@ -8,7 +8,6 @@
 #include "engine/core/system/Timer.h"
 #include "engine/core/text/Utf8.h"
 #include "engine/platform/CrashHandler.h"
-#include "engine/platform/GlWindowTarget.h"
 #include "engine/platform/linux/device/FileSystemLinux.h"
 #include "engine/platform/linux/device/GlxVisualLinux.h"
 #include "engine/platform/linux/device/WindowCursorLinux.h"
@@ -154,7 +153,6 @@ CVQMDeviceLinux::~CVQMDeviceLinux()
         restoreDisplayMode();
     if (m_handle) {
         m_connection->removeHandler(m_handle);
-        forgetGlWindowTarget(handleOf(m_handle));
         // The cursor control goes with the window it works on.
         setCursorControl(nullptr);
         m_events.reset();
@@ -249,7 +247,7 @@ bool CVQMDeviceLinux::createWindow()
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     setWindowCaption(getSettings()->getStringW(kCaptionSetting));
     applyWindowStyle();
-    recordGlWindowTarget(handleOf(window), {display, window, visual.getFramebufferConfig(), visual.getVisualId()});
+    m_glTarget = {display, window, visual.getFramebufferConfig(), visual.getVisualId()};
 
     XRRSelectInput(display, window, RRScreenChangeNotifyMask);
     XMapRaised(display, window);
@@ -290,6 +288,7 @@ bool CVQMDeviceLinux::adoptWindow(unsigned long window)
                       static_cast<unsigned>(parameters.height));
     }
     m_handle = window;
+    m_glTarget = {display, window, nullptr, XVisualIDFromVisual(attributes.visual)};
     finishWindow();
     return true;
 }
@@ -497,7 +496,7 @@ void CVQMDeviceLinux::destroyWindow()
     getLogger()->log("WM_DESTROY command received", LogLevel::INF);
     const unsigned long window = m_handle;
     m_connection->removeHandler(window);
-    forgetGlWindowTarget(handleOf(window));
+    m_glTarget = GlWindowTarget();
     setCursorControl(nullptr);
     m_events.reset();
     m_handle = 0;

@@ -5,10 +5,11 @@
 // turns the window's events into device events through PumpedDevice, makes
 // the drivers, switches the screen size through RandR for fullscreen, and
 // sets the cursor and the screen's gamma. The window's visual comes from a
-// GLX framebuffer configuration, recorded for the OpenGL driver (see
-// GlWindowTarget.h). Main thread only.
+// GLX framebuffer configuration, which getGlWindowTarget hands to an OpenGL
+// context. Main thread only.
 
 #include "engine/core/device/PumpedDevice.h"
+#include "engine/platform/GlWindowTarget.h"
 #include "engine/platform/linux/DisplayConnectionLinux.h"
 
 #include <memory>
@@ -44,6 +45,11 @@ public:
     // as a pointer-sized handle.
     unsigned long getWindow() const { return m_handle; }
 
+    // The window with the framebuffer configuration its visual came from;
+    // window 0 while there is none. An adopted window has no configuration:
+    // a context takes the one that matches the window's visual.
+    const GlWindowTarget& getGlWindowTarget() const { return m_glTarget; }
+
     // Sets the screen to a size RandR offers (the bits stay the screen's);
     // false (logged) when it offers no such size.
     bool switchToFullscreen(u32 width, u32 height, u32 bits);
@@ -71,6 +77,7 @@ private:
     RefPtr<DisplayConnectionLinux> m_connection;
     unsigned long m_handle = 0;
     unsigned long m_colormap = 0;
+    GlWindowTarget m_glTarget;
     std::unique_ptr<WindowEventLinux> m_events;
     bool m_quitPosted = false;
     // Unmapped by hideWindow: hidden, not minimized.

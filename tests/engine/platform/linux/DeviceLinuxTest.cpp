@@ -2,7 +2,6 @@
 
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/device/WindowCursor.h"
-#include "engine/platform/GlWindowTarget.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/video/driver/VideoDriver.h"
 #include "engine/video/image/Image.h"
@@ -168,8 +167,8 @@ protected:
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
         std::string bytes;
-        if (XGetWindowProperty(client, window, XInternAtom(client, name, False), 0, 1024, False, AnyPropertyType,
-                               &type, &format, &count, &remaining, &data) == Success &&
+        if (XGetWindowProperty(client, window, XInternAtom(client, name, False), 0, 1024, False, AnyPropertyType, &type,
+                               &format, &count, &remaining, &data) == Success &&
             data) {
             if (format == 8)
                 bytes.assign(reinterpret_cast<const char*>(data), count);
@@ -228,18 +227,15 @@ TEST_F(DisplayLinuxDevice, TheWindowOpensWithItsCaptionAndAGlReadyVisual)
     EXPECT_EQ(hints.max_width, kWidth);
     EXPECT_EQ(hints.max_height, kHeight);
 
-    // The visual comes from a double-buffered RGBA configuration, which the
-    // OpenGL driver finds under the window's handle.
-    GlWindowTarget target;
-    ASSERT_TRUE(findGlWindowTarget(reinterpret_cast<void*>(window), target));
+    // The visual comes from a double-buffered RGBA configuration, which an
+    // OpenGL context is made from.
+    const GlWindowTarget& target = device->getGlWindowTarget();
     EXPECT_EQ(target.window, window);
     ASSERT_NE(target.framebufferConfig, nullptr);
-    Display* own = static_cast<Display*>(target.display);
-    GLXFBConfig config = static_cast<GLXFBConfig>(target.framebufferConfig);
     int value = 0;
-    ASSERT_EQ(glXGetFBConfigAttrib(own, config, GLX_DOUBLEBUFFER, &value), Success);
+    ASSERT_EQ(glXGetFBConfigAttrib(target.display, target.framebufferConfig, GLX_DOUBLEBUFFER, &value), Success);
     EXPECT_EQ(value, True);
-    ASSERT_EQ(glXGetFBConfigAttrib(own, config, GLX_RENDER_TYPE, &value), Success);
+    ASSERT_EQ(glXGetFBConfigAttrib(target.display, target.framebufferConfig, GLX_RENDER_TYPE, &value), Success);
     EXPECT_NE(value & GLX_RGBA_BIT, 0);
     EXPECT_EQ(target.visualId, XVisualIDFromVisual(attributes.visual));
 
@@ -247,8 +243,10 @@ TEST_F(DisplayLinuxDevice, TheWindowOpensWithItsCaptionAndAGlReadyVisual)
     EXPECT_EQ(property("_NET_WM_NAME"), "Quiven \xC3\xA9 \xE2\x9C\x93");
     EXPECT_EQ(property("WM_NAME"), "Quiven \xE9 ?");
 
+    device->closeDevice();
+    EXPECT_EQ(device->getGlWindowTarget().window, 0u);
+    EXPECT_EQ(device->getGlWindowTarget().framebufferConfig, nullptr);
     close();
-    EXPECT_FALSE(findGlWindowTarget(reinterpret_cast<void*>(window), target));
     EXPECT_FALSE(windowExists());
 }
 
@@ -275,6 +273,35 @@ TEST_F(DisplayLinuxDevice, TheGamesSettingsNameTheWindowItMakesLater)
     EXPECT_EQ(take({"video-removed", "video-created"}), (Lines{"video-removed", "video-created"}));
 }
 
+TEST_F(DisplayLinuxDevice, AnAdoptedWindowKeepsItsSizeAndOutlivesTheDevice)
+{
+    close();
+    const Window theirs = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 200, 150, 0, 0, 0);
+    XMapWindow(client, theirs);
+    XSync(client, False);
+    DeviceCreationParameters parameters = windowParameters(-1, -1);
+    parameters.fullscreen = true;
+    parameters.window = reinterpret_cast<void*>(theirs);
+    open(parameters);
+
+    EXPECT_EQ(window, theirs);
+    EXPECT_TRUE(device->isExternalWindow());
+    EXPECT_EQ(device->getCreationParameters().width, 200);
+    EXPECT_EQ(device->getCreationParameters().height, 150);
+    EXPECT_FALSE(device->getCreationParameters().fullscreen);
+    // No configuration was chosen for it: a context takes its visual's.
+    const GlWindowTarget& target = device->getGlWindowTarget();
+    EXPECT_EQ(target.window, theirs);
+    EXPECT_EQ(target.framebufferConfig, nullptr);
+    XWindowAttributes attributes = {};
+    ASSERT_TRUE(XGetWindowAttributes(client, theirs, &attributes));
+    EXPECT_EQ(target.visualId, XVisualIDFromVisual(attributes.visual));
+
+    close();
+    EXPECT_TRUE(windowExists());
+    XDestroyWindow(client, theirs);
+}
+
 TEST_F(DisplayLinuxDevice, SentEventsBecomeDeviceEvents)
 {
     pump();
@@ -293,9 +320,9 @@ TEST_F(DisplayLinuxDevice, SentEventsBecomeDeviceEvents)
     send(key(KeyPress, XK_a, 0));
     send(key(KeyRelease, XK_a, 0));
     pump();
-    EXPECT_EQ(take({"move", "wheel", "key-down", "key-up"}),
-              (Lines{"move -7 9", "wheel 1 2 1", "wheel 3 4 -1", "key-down 13 13 alt", "key-down 97 65",
-                     "key-up 97 65"}));
+    EXPECT_EQ(
+        take({"move", "wheel", "key-down", "key-up"}),
+        (Lines{"move -7 9", "wheel 1 2 1", "wheel 3 4 -1", "key-down 13 13 alt", "key-down 97 65", "key-up 97 65"}));
 }
 
 TEST_F(DisplayLinuxDevice, TheCaptureIsKeptAcrossTwoButtons)
