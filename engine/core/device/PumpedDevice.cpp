@@ -1,5 +1,6 @@
 #include "engine/core/device/PumpedDevice.h"
 
+#include "engine/core/device/DisplayModeList.h"
 #include "engine/core/events/KeyCodes.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
@@ -19,9 +20,36 @@ string sizeLogLine(const char* text, s32 width, s32 height)
 
 } // namespace
 
+DeviceBase* keepMadeDevice(PumpedDevice* device, const DeviceCreationParameters& parameters)
+{
+    if (!device->getVideoDriver() && parameters.driverType != static_cast<u32>(DriverType::Null)) {
+        device->closeDevice();
+        device->run();
+        device->release();
+        return nullptr;
+    }
+    setDevice(device);
+    return device;
+}
+
 PumpedDevice::PumpedDevice(const DeviceCreationParameters& parameters, IWallClock* clock)
     : DeviceBase(parameters, clock), m_clientWidth(parameters.width), m_clientHeight(parameters.height)
 {
+}
+
+void PumpedDevice::takeVideoSettings(const DeviceCreationParameters& parameters)
+{
+    const bool wasFullscreen = isFullscreen();
+    creationParameters().copyVideoPart(parameters);
+    releaseVideoDriver();
+    if (wasFullscreen && !parameters.fullscreen)
+        restoreDisplayMode();
+    DeviceCreationParameters& current = creationParameters();
+    if (current.fullscreen && current.desktopResolution) {
+        const DisplayMode& desktop = getDisplayModes()->getDesktopMode();
+        current.width = static_cast<s32>(desktop.width);
+        current.height = static_cast<s32>(desktop.height);
+    }
 }
 
 bool PumpedDevice::handleWindowInput(const WindowInput& input)

@@ -76,6 +76,15 @@ protected:
     // Puts the window back at the size and place of the creation parameters.
     virtual void placeWindow();
 
+    // Gives the screen back the mode it had before a fullscreen switch.
+    virtual void restoreDisplayMode() {}
+
+    // The first steps of a platform's setVideoSettings: takes the video part
+    // of parameters, releases the video driver, restores the display mode
+    // when leaving fullscreen, and takes the desktop's size for fullscreen at
+    // desktop resolution.
+    void takeVideoSettings(const DeviceCreationParameters& parameters);
+
     // Window-system hooks of handleWindowInput. The pointer is captured while
     // a button is held, so that the release reaches the window even outside
     // it; holdsMouseCapture says whether the window still has it (another
@@ -96,5 +105,11 @@ private:
     s32 m_clientWidth;
     s32 m_clientHeight;
 };
+
+// What a platform's makeDevice does with the device it constructed: one
+// without the video driver it was asked for is closed, run once so that the
+// window goes first, and released (null is returned); otherwise it becomes
+// the process's device.
+DeviceBase* keepMadeDevice(PumpedDevice* device, const DeviceCreationParameters& parameters);
 
 } // namespace qe

@@ -405,17 +405,7 @@ bool CVQMDeviceLinux::createVideoDriverForWindow()
 
 bool CVQMDeviceLinux::setVideoSettings(const DeviceCreationParameters& parameters)
 {
-    const bool wasFullscreen = isFullscreen();
-    creationParameters().copyVideoPart(parameters);
-    releaseVideoDriver();
-    if (wasFullscreen && !parameters.fullscreen)
-        restoreDisplayMode();
-    DeviceCreationParameters& current = creationParameters();
-    if (current.fullscreen && current.desktopResolution) {
-        const DisplayMode& desktop = getDisplayModes()->getDesktopMode();
-        current.width = static_cast<s32>(desktop.width);
-        current.height = static_cast<s32>(desktop.height);
-    }
+    takeVideoSettings(parameters);
     createWindow();
     const bool created = createVideoDriverForWindow();
     if (m_handle) {

@@ -60,6 +60,7 @@ protected:
     void placeWindow() override;
     void postQuit() override { m_quitPosted = true; }
     void onApplicationActivation(bool active) override;
+    void restoreDisplayMode() override;
 
 private:
     void handleXEvent(_XEvent& event) override;
@@ -72,7 +73,6 @@ private:
     bool createVideoDriverForWindow();
     // Destroys the window and reports it as the window system would.
     void destroyWindow();
-    void restoreDisplayMode();
 
     RefPtr<DisplayConnectionLinux> m_connection;
     unsigned long m_handle = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/device/GammaRamp.h"
+#include "engine/core/device/WebLink.h"
 #include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
@@ -121,28 +122,6 @@ const char* fullscreenFailure(LONG result)
     default:
         return "An unknown error occured while changing to fullscreen.";
     }
-}
-
-// Whether url starts with a scheme that the shell hands to a browser or mail
-// program, compared without case.
-bool isWebLink(const stringw& url)
-{
-    static const char* const kSchemes[] = {"http://", "https://", "mailto:"};
-    for (const char* scheme : kSchemes) {
-        u32 i = 0;
-        for (; scheme[i]; ++i) {
-            if (i >= url.size())
-                break;
-            wchar unit = url[i];
-            if (unit >= u'A' && unit <= u'Z')
-                unit = static_cast<wchar>(unit - u'A' + u'a');
-            if (unit != static_cast<wchar>(scheme[i]))
-                break;
-        }
-        if (!scheme[i])
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -330,17 +309,7 @@ bool CVQMDeviceWin32::createVideoDriverForWindow()
 
 bool CVQMDeviceWin32::setVideoSettings(const DeviceCreationParameters& parameters)
 {
-    const bool wasFullscreen = isFullscreen();
-    creationParameters().copyVideoPart(parameters);
-    releaseVideoDriver();
-    if (wasFullscreen && !parameters.fullscreen)
-        restoreDisplayMode();
-    DeviceCreationParameters& current = creationParameters();
-    if (current.fullscreen && current.desktopResolution) {
-        const DisplayMode& desktop = getDisplayModes()->getDesktopMode();
-        current.width = static_cast<s32>(desktop.width);
-        current.height = static_cast<s32>(desktop.height);
-    }
+    takeVideoSettings(parameters);
     createWindow();
     const bool created = createVideoDriverForWindow();
     if (HWND window = static_cast<HWND>(m_handle)) {

@@ -56,13 +56,13 @@ protected:
     void setMouseCapture(bool capture) override;
     void postQuit() override;
     void onApplicationActivation(bool active) override;
+    void restoreDisplayMode() override;
 
 private:
     void enumerateDisplayModes();
     bool createWindow();
     void applyWindowStyle();
     bool createVideoDriverForWindow();
-    void restoreDisplayMode();
 
     void* m_handle = nullptr;
     bool m_quitPosted = false;
