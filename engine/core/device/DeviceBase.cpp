@@ -459,13 +459,17 @@ bool DeviceBase::createVideoDriverOrNull()
 {
     if (createVideoDriver())
         return true;
-    const u32 type = m_parameters.driverType;
-    if (type != static_cast<u32>(DriverType::Direct3D8) && type != static_cast<u32>(DriverType::Direct3D9) &&
-        type != static_cast<u32>(DriverType::OpenGL))
+    if (!lacksVideoDriver(m_parameters.driverType))
         return false;
     getLogger()->log("Falling back to the null video driver.", LogLevel::WRN);
     m_parameters.driverType = static_cast<u32>(DriverType::Null);
     return createVideoDriver();
+}
+
+bool DeviceBase::lacksVideoDriver(u32 driverType) const
+{
+    return driverType == static_cast<u32>(DriverType::Direct3D8) ||
+           driverType == static_cast<u32>(DriverType::Direct3D9) || driverType == static_cast<u32>(DriverType::OpenGL);
 }
 
 void DeviceBase::releaseVideoDriver()

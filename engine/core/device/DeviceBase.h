@@ -209,10 +209,13 @@ protected:
     // made. The platform devices prepare their window first.
     bool createVideoDriver();
 
-    // As createVideoDriver; a type whose driver this build lacks (Direct3D 8
-    // and 9, OpenGL) gets the null driver instead, logged, so that a window's
-    // frame loop runs.
+    // As createVideoDriver; a type whose driver this build lacks gets the
+    // null driver instead, logged, so that a window's frame loop runs.
     bool createVideoDriverOrNull();
+
+    // Whether this build has no driver of driverType: Direct3D 8 and 9 and
+    // OpenGL in the base; a platform device names what it lacks.
+    virtual bool lacksVideoDriver(u32 driverType) const;
 
     // Posts VideoDriverRemovedEvent and releases the driver; nothing without one.
     void releaseVideoDriver();

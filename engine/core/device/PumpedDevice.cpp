@@ -52,6 +52,26 @@ void PumpedDevice::takeVideoSettings(const DeviceCreationParameters& parameters)
     }
 }
 
+bool PumpedDevice::switchToFullscreen(u32, u32, u32)
+{
+    return false;
+}
+
+bool PumpedDevice::createVideoDriverForWindow()
+{
+    applyWindowStyle();
+    const DeviceCreationParameters& parameters = getCreationParameters();
+    if (parameters.driverType == static_cast<u32>(DriverType::OpenGL) && parameters.fullscreen)
+        switchToFullscreen(static_cast<u32>(parameters.width), static_cast<u32>(parameters.height),
+                           parameters.colorBits);
+    if (!createVideoDriverOrNull())
+        return false;
+    placeWindow();
+    m_window.visible = true;
+    m_window.active = true;
+    return true;
+}
+
 bool PumpedDevice::handleWindowInput(const WindowInput& input)
 {
     // Another window may have taken the capture while buttons were down; the

@@ -56,6 +56,11 @@ public:
     // Mouse buttons held down in the window, as counted for the capture.
     s32 getMouseCaptureCount() const { return m_captureCount; }
 
+    // Sets the screen to width x height (and bits where the platform can)
+    // for a fullscreen window; false, logged, when it cannot. The base has
+    // no screen to switch.
+    virtual bool switchToFullscreen(u32 width, u32 height, u32 bits);
+
 protected:
     // Takes one message for the thread and hands it to the window: without
     // waiting when wait is false (None when nothing is pending), else waiting
@@ -78,6 +83,16 @@ protected:
 
     // Gives the screen back the mode it had before a fullscreen switch.
     virtual void restoreDisplayMode() {}
+
+    // Gives the window the style of the creation parameters (fullscreen or
+    // not, resizable or not) before a video driver is made for it.
+    virtual void applyWindowStyle() {}
+
+    // Makes the video driver for the window: applies the window style,
+    // switches the screen first for a fullscreen OpenGL driver, makes the
+    // driver (or the null driver where this build lacks it), then places
+    // the window, shown and active. False without a driver.
+    bool createVideoDriverForWindow();
 
     // The first steps of a platform's setVideoSettings: takes the video part
     // of parameters, releases the video driver, restores the display mode

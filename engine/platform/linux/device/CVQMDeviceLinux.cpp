@@ -388,21 +388,6 @@ void CVQMDeviceLinux::placeWindow()
     XFlush(display);
 }
 
-bool CVQMDeviceLinux::createVideoDriverForWindow()
-{
-    applyWindowStyle();
-    const DeviceCreationParameters& parameters = getCreationParameters();
-    if (parameters.driverType == static_cast<u32>(DriverType::OpenGL) && parameters.fullscreen)
-        switchToFullscreen(static_cast<u32>(parameters.width), static_cast<u32>(parameters.height),
-                           parameters.colorBits);
-    if (!createVideoDriverOrNull())
-        return false;
-    placeWindow();
-    m_window.visible = true;
-    m_window.active = true;
-    return true;
-}
-
 bool CVQMDeviceLinux::setVideoSettings(const DeviceCreationParameters& parameters)
 {
     takeVideoSettings(parameters);

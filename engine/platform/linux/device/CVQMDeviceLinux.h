@@ -52,7 +52,7 @@ public:
 
     // Sets the screen to a size RandR offers (the bits stay the screen's);
     // false (logged) when it offers no such size.
-    bool switchToFullscreen(u32 width, u32 height, u32 bits);
+    bool switchToFullscreen(u32 width, u32 height, u32 bits) override;
 
 protected:
     PumpResult pumpMessage(bool wait) override;
@@ -61,6 +61,7 @@ protected:
     void postQuit() override { m_quitPosted = true; }
     void onApplicationActivation(bool active) override;
     void restoreDisplayMode() override;
+    void applyWindowStyle() override;
 
 private:
     void handleXEvent(_XEvent& event) override;
@@ -69,8 +70,6 @@ private:
     bool createWindow();
     bool adoptWindow(unsigned long window);
     void finishWindow();
-    void applyWindowStyle();
-    bool createVideoDriverForWindow();
     // Destroys the window and reports it as the window system would.
     void destroyWindow();
 

@@ -282,29 +282,10 @@ void CVQMDeviceWin32::placeWindow()
                      SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
 
-bool CVQMDeviceWin32::createVideoDriverForWindow()
+bool CVQMDeviceWin32::lacksVideoDriver(u32 driverType) const
 {
-    applyWindowStyle();
-    DeviceCreationParameters& parameters = creationParameters();
-    const u32 type = parameters.driverType;
-    if (type == static_cast<u32>(DriverType::OpenGL) && parameters.fullscreen)
-        switchToFullscreen(static_cast<u32>(parameters.width), static_cast<u32>(parameters.height),
-                           parameters.colorBits);
-
-    bool created = createVideoDriver();
-    // The Direct3D 8 and OpenGL drivers are not part of this build yet: the
-    // window gets the null driver, so that the frame loop runs.
-    if (!created && (type == static_cast<u32>(DriverType::Direct3D8) || type == static_cast<u32>(DriverType::OpenGL))) {
-        getLogger()->log("Falling back to the null video driver.", LogLevel::WRN);
-        parameters.driverType = static_cast<u32>(DriverType::Null);
-        created = createVideoDriver();
-    }
-    if (!created)
-        return false;
-    placeWindow();
-    m_window.visible = true;
-    m_window.active = true;
-    return true;
+    // Direct3D 9 is built in: its failure is the game's cue to try another type.
+    return driverType == static_cast<u32>(DriverType::Direct3D8) || driverType == static_cast<u32>(DriverType::OpenGL);
 }
 
 bool CVQMDeviceWin32::setVideoSettings(const DeviceCreationParameters& parameters)

@@ -43,7 +43,7 @@ public:
 
     // Switches the display to a fullscreen mode; false (logged) when the
     // display refuses.
-    bool switchToFullscreen(u32 width, u32 height, u32 bits);
+    bool switchToFullscreen(u32 width, u32 height, u32 bits) override;
 
     // The window procedure's work for this device's window.
     s64 handleMessage(void* window, u32 message, u64 wParam, s64 lParam);
@@ -57,12 +57,12 @@ protected:
     void postQuit() override;
     void onApplicationActivation(bool active) override;
     void restoreDisplayMode() override;
+    void applyWindowStyle() override;
+    bool lacksVideoDriver(u32 driverType) const override;
 
 private:
     void enumerateDisplayModes();
     bool createWindow();
-    void applyWindowStyle();
-    bool createVideoDriverForWindow();
 
     void* m_handle = nullptr;
     bool m_quitPosted = false;

@@ -221,7 +221,9 @@ TEST_F(SingleInstanceGuardLinux, ARuntimeFolderOthersCanEnterIsNotUsed)
     fs::remove(fallback);
 }
 
-TEST_F(SingleInstanceGuardLinux, DisplayTheSecondInstanceRestoresTheFirstInstancesWindow)
+using DisplaySingleInstanceGuardLinux = SingleInstanceGuardLinux;
+
+TEST_F(DisplaySingleInstanceGuardLinux, TheSecondInstanceRestoresTheFirstInstancesWindow)
 {
     QE_SKIP_WITHOUT_DISPLAY();
     Display* display = XOpenDisplay(nullptr);
