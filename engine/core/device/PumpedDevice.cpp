@@ -2,8 +2,10 @@
 
 #include "engine/core/device/DisplayModeList.h"
 #include "engine/core/events/KeyCodes.h"
+#include "engine/core/io/FileSystem.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/video/driver/VideoDriver.h"
 
 namespace qe {
@@ -35,6 +37,15 @@ DeviceBase* keepMadeDevice(PumpedDevice* device, const DeviceCreationParameters&
 PumpedDevice::PumpedDevice(const DeviceCreationParameters& parameters, IWallClock* clock)
     : DeviceBase(parameters, clock), m_clientWidth(parameters.width), m_clientHeight(parameters.height)
 {
+}
+
+void PumpedDevice::adoptOsServices(SystemInfo* systemInfo, FileSystem* fileSystem)
+{
+    setSystemInfo(systemInfo);
+    systemInfo->release();
+    getLogger()->log(systemInfo->getOSVersionText(), LogLevel::INF);
+    setFileSystem(fileSystem);
+    fileSystem->release();
 }
 
 void PumpedDevice::takeVideoSettings(const DeviceCreationParameters& parameters)

@@ -81,6 +81,10 @@ protected:
     // Puts the window back at the size and place of the creation parameters.
     virtual void placeWindow();
 
+    // Keeps the platform's OS services, taking over the reference each comes
+    // with, and logs the system's description.
+    void adoptOsServices(SystemInfo* systemInfo, FileSystem* fileSystem);
+
     // Gives the screen back the mode it had before a fullscreen switch.
     virtual void restoreDisplayMode() {}
 

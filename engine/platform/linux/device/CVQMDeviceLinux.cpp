@@ -131,14 +131,8 @@ CVQMDeviceLinux::CVQMDeviceLinux(const DeviceCreationParameters& parameters) : P
 {
     m_connection = RefPtr<DisplayConnectionLinux>::adopt(DisplayConnectionLinux::acquire());
 
-    SystemInfoLinux* systemInfo = new SystemInfoLinux;
-    setSystemInfo(systemInfo);
-    systemInfo->release();
-    getLogger()->log(systemInfo->getOSVersionText(), LogLevel::INF);
-
-    FileSystemLinux* fileSystem = new FileSystemLinux(EngineServices::instance()->getRandomGenerator(), getSettings());
-    setFileSystem(fileSystem);
-    fileSystem->release();
+    adoptOsServices(new SystemInfoLinux,
+                    new FileSystemLinux(EngineServices::instance()->getRandomGenerator(), getSettings()));
 
     enumerateDisplayModes();
     createWindow();

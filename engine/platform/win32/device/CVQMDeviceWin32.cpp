@@ -128,14 +128,8 @@ const char* fullscreenFailure(LONG result)
 
 CVQMDeviceWin32::CVQMDeviceWin32(const DeviceCreationParameters& parameters) : PumpedDevice(parameters)
 {
-    SystemInfoWin32* systemInfo = new SystemInfoWin32;
-    setSystemInfo(systemInfo);
-    systemInfo->release();
-    getLogger()->log(systemInfo->getOSVersionText(), LogLevel::INF);
-
-    FileSystemWin32* fileSystem = new FileSystemWin32(EngineServices::instance()->getRandomGenerator(), getSettings());
-    setFileSystem(fileSystem);
-    fileSystem->release();
+    adoptOsServices(new SystemInfoWin32,
+                    new FileSystemWin32(EngineServices::instance()->getRandomGenerator(), getSettings()));
 
     enumerateDisplayModes();
     createWindow();
