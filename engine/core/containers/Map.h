@@ -198,6 +198,33 @@ public:
         return node ? &node->value : nullptr;
     }
 
+    // Removes the entry under key; false when there is none. Iterators to
+    // other entries stay valid: nodes are relinked, never copied.
+    bool erase(const K& key)
+    {
+        Node* node = find(key).getNode();
+        if (!node)
+            return false;
+        if (node->left && node->right)
+            swapWithSuccessor(node);
+        // node now has at most one child, which takes its place.
+        Node* child = node->left ? node->left : node->right;
+        Node* parent = node->parent;
+        if (child)
+            child->parent = parent;
+        if (!parent)
+            m_root = child;
+        else if (parent->left == node)
+            parent->left = child;
+        else
+            parent->right = child;
+        if (!node->isRed)
+            fixAfterErase(child, parent);
+        delete node;
+        --m_size;
+        return true;
+    }
+
     // Deletes every node, children before their parent.
     void clear()
     {
@@ -378,6 +405,103 @@ private:
         }
         m_root->isRed = false;
     }
+
+    // Exchanges the tree positions and colours of node, which has two
+    // children, and its in-order successor (which has no left child).
+    void swapWithSuccessor(Node* node)
+    {
+        Node* next = leftmost(node->right);
+        Node* parent = node->parent;
+        Node* nextParent = next->parent;
+        Node* nextRight = next->right;
+        std::swap(node->isRed, next->isRed);
+
+        if (!parent)
+            m_root = next;
+        else if (parent->left == node)
+            parent->left = next;
+        else
+            parent->right = next;
+        next->parent = parent;
+        next->left = node->left;
+        next->left->parent = next;
+
+        if (nextParent == node) {
+            next->right = node;
+            node->parent = next;
+        } else {
+            next->right = node->right;
+            next->right->parent = next;
+            nextParent->left = node;
+            node->parent = nextParent;
+        }
+        node->left = nullptr;
+        node->right = nextRight;
+        if (nextRight)
+            nextRight->parent = node;
+    }
+
+    // Restores the colour rules after a black node was unlinked; x (may be
+    // null) took its place under parent and is one black short.
+    void fixAfterErase(Node* x, Node* parent)
+    {
+        while (x != m_root && (!x || !x->isRed)) {
+            if (x == parent->left) {
+                Node* sibling = parent->right;
+                if (sibling->isRed) {
+                    sibling->isRed = false;
+                    parent->isRed = true;
+                    rotateLeft(parent);
+                    sibling = parent->right;
+                }
+                if (isBlack(sibling->left) && isBlack(sibling->right)) {
+                    sibling->isRed = true;
+                    x = parent;
+                    parent = x->parent;
+                    continue;
+                }
+                if (isBlack(sibling->right)) {
+                    sibling->left->isRed = false;
+                    sibling->isRed = true;
+                    rotateRight(sibling);
+                    sibling = parent->right;
+                }
+                sibling->isRed = parent->isRed;
+                parent->isRed = false;
+                sibling->right->isRed = false;
+                rotateLeft(parent);
+            } else {
+                Node* sibling = parent->left;
+                if (sibling->isRed) {
+                    sibling->isRed = false;
+                    parent->isRed = true;
+                    rotateRight(parent);
+                    sibling = parent->left;
+                }
+                if (isBlack(sibling->left) && isBlack(sibling->right)) {
+                    sibling->isRed = true;
+                    x = parent;
+                    parent = x->parent;
+                    continue;
+                }
+                if (isBlack(sibling->left)) {
+                    sibling->right->isRed = false;
+                    sibling->isRed = true;
+                    rotateLeft(sibling);
+                    sibling = parent->left;
+                }
+                sibling->isRed = parent->isRed;
+                parent->isRed = false;
+                sibling->left->isRed = false;
+                rotateRight(parent);
+            }
+            x = m_root;
+        }
+        if (x)
+            x->isRed = false;
+    }
+
+    static bool isBlack(const Node* node) { return !node || !node->isRed; }
 
     Node* m_root = nullptr;
     u32 m_size = 0;

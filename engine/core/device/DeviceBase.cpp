@@ -22,6 +22,8 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/properties/Parameters.h"
 #include "engine/scene/properties/Properties.h"
+#include "engine/video/content/manager/CContentManager.h"
+#include "engine/video/content/manager/CContentProcessorsManager.h"
 #include "engine/video/driver/NullVideoDriver.h"
 
 #include <algorithm>
@@ -36,6 +38,8 @@ DeviceBase* g_device = nullptr;
 // Receiver priorities of the audio driver and the sound manager.
 constexpr s32 kAudioDriverPriority = 1;
 constexpr s32 kSoundManagerPriority = 1;
+// The processors take a new driver before any content manager rebuilds.
+constexpr s32 kContentProcessorsPriority = -1;
 
 } // namespace
 
@@ -79,6 +83,11 @@ DeviceBase::~DeviceBase()
     m_audioDriver.reset();
     m_videoDriver.reset();
     m_profileManager.reset();
+    if (m_contentProcessorsManager) {
+        removeEventReceiver(m_contentProcessorsManager);
+        m_contentProcessorsManager->release();
+        m_contentProcessorsManager = nullptr;
+    }
     m_fileSystem.reset();
     m_systemInfo.reset();
     m_cursorControl.reset();
@@ -184,7 +193,7 @@ void DeviceBase::removeEventReceiver(IEventListener* listener)
 
 CContentManager* DeviceBase::createContentManager()
 {
-    return nullptr;
+    return new CContentManager(m_videoDriver.get(), m_fileSystem.get(), m_contentProcessorsManager);
 }
 
 SceneManager* DeviceBase::createSceneManager()
@@ -500,6 +509,11 @@ void DeviceBase::createSharedServices()
         m_soundManager->setEventTarget(this);
         addEventReceiver(m_soundManager, kSoundManagerPriority);
         setCurrentSoundManager(m_soundManager);
+    }
+    if (!m_contentProcessorsManager) {
+        m_contentProcessorsManager = new CContentProcessorsManager(
+            m_videoDriver.get(), m_audioDriver.get(), m_fileSystem.get(), EngineServices::instance()->getNodeFactory());
+        addEventReceiver(m_contentProcessorsManager, kContentProcessorsPriority);
     }
     m_lastUpdateTime = m_timer->getTime();
 }

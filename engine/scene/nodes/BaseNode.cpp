@@ -46,6 +46,7 @@ bool descend(s32& depth)
 BaseNode::BaseNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager)
     : IContent(key), m_sceneManager(sceneManager)
 {
+    ++s_createdCount;
     setShareMode(ContentShareMode::Clone);
     setCategoryMask(kCategoryMask);
     if (parent)

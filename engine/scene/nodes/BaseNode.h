@@ -56,6 +56,10 @@ public:
     // Nulls every registered weak pointer, then releases children and states.
     ~BaseNode() override;
 
+    // Nodes constructed since the program started; the content manager bounds
+    // what one scene load may create by it.
+    static u64 getCreatedCount() { return s_createdCount; }
+
     // ---- Virtual operations ----
 
     // A derived class overrides clone (through cloneAs), the name getters,
@@ -433,6 +437,8 @@ protected:
     matrix4x4 getRelativeTransform() const;
 
 private:
+    // Main thread only, as all node construction.
+    static inline u64 s_createdCount = 0;
     // The value under key when set has the key (it may hold no value).
     static bool findPresent(const Properties& set, const char* key, PropertyDataRef& value);
     // A "File" child: the scene file at path (relative to the file being

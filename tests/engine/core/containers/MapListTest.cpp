@@ -101,6 +101,37 @@ TEST(Map, AscendingAndDescendingInsertsStayBalanced)
     EXPECT_LE(downHeight, 11);
 }
 
+TEST(Map, EraseKeepsOrderAndBalanceAgainstStdMap)
+{
+    std::mt19937 random(99);
+    map<s32, s32> m;
+    std::map<u32, s32> reference;
+    for (int round = 0; round < 6000; ++round) {
+        const s32 key = static_cast<s32>(random() % 600) - 300;
+        if (random() % 3 == 0) {
+            EXPECT_EQ(m.erase(key), reference.erase(static_cast<u32>(key)) == 1);
+        } else {
+            m.insertUnique(key, round);
+            reference.emplace(static_cast<u32>(key), round);
+        }
+        if (round % 500 == 0 && m.getRoot()) {
+            EXPECT_FALSE(m.getRoot()->isRed);
+            checkSubtree(m.getRoot(), static_cast<decltype(m.getRoot())>(nullptr));
+        }
+    }
+    ASSERT_EQ(m.size(), reference.size());
+    checkSubtree(m.getRoot(), static_cast<decltype(m.getRoot())>(nullptr));
+    std::vector<s32> expected;
+    for (const auto& entry : reference)
+        expected.push_back(static_cast<s32>(entry.first));
+    EXPECT_EQ(keysInOrder(m), expected);
+    for (const auto& entry : reference)
+        EXPECT_TRUE(m.erase(static_cast<s32>(entry.first)));
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ(m.getRoot(), nullptr);
+    EXPECT_FALSE(m.erase(1));
+}
+
 TEST(Map, CopiesAndClearsValuesThatOwnMemory)
 {
     map<u32, array<s32>> m;
