@@ -7,7 +7,9 @@
 
 namespace qe {
 
-AtlasCollectionProcessor::AtlasCollectionProcessor(FileSystem* fileSystem) : m_fileSystem(fileSystem) {}
+AtlasCollectionProcessor::AtlasCollectionProcessor(FileSystem* fileSystem) : m_fileSystem(fileSystem)
+{
+}
 
 AtlasCollectionProcessor::~AtlasCollectionProcessor() = default;
 

@@ -24,8 +24,8 @@ class XmlWriter;
 
 struct FontGlyph
 {
-    s32 page = 0;         // index into the font's pages; checked by whoever draws
-    rect rectangle;       // texels of the page's whole texture
+    s32 page = 0;          // index into the font's pages; checked by whoever draws
+    rect rectangle;        // texels of the page's whole texture
     vector2d marginBefore; // x: space before; y: offset below the line's top
     vector2d marginAfter;  // x: space after; y: space below
     f32 width = 0.0f;

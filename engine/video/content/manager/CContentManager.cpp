@@ -67,7 +67,8 @@ public:
     {
         if (!m_active)
             return;
-        if (m_manager.m_sceneLoadDepth++ == 0) {
+        m_nested = m_manager.m_sceneLoadDepth++ > 0;
+        if (!m_nested) {
             m_manager.m_sceneLoadStartCount = BaseNode::getCreatedCount();
             m_manager.m_sceneLimitLogged = false;
         }
@@ -82,11 +83,12 @@ public:
     SceneLoadScope(const SceneLoadScope&) = delete;
     SceneLoadScope& operator=(const SceneLoadScope&) = delete;
 
-    // False, with one log line per outermost load, when adding nodes more
-    // nodes would pass the limit.
+    // False, with one log line per outermost load, when nodes more nodes
+    // would pass the limit. The outermost load itself is never refused: what
+    // it hands out is a copy of a tree built within the limit.
     bool allows(u64 nodes, const ContentKey& key)
     {
-        if (!m_active)
+        if (!m_active || !m_nested)
             return true;
         const u64 used = BaseNode::getCreatedCount() - m_manager.m_sceneLoadStartCount;
         if (used < m_manager.m_sceneNodeLimit && nodes <= m_manager.m_sceneNodeLimit - used)
@@ -98,11 +100,19 @@ public:
         return false;
     }
 
-    bool isActive() const { return m_active; }
+    // allows for the nodes a clone of cached would create.
+    bool allowsCopyOf(const IContent* cached, const ContentKey& key)
+    {
+        if (!m_active || !m_nested || cached->getShareMode() != ContentShareMode::Clone)
+            return true;
+        const auto* prototype = dynamic_cast<const BaseNode*>(cached);
+        return !prototype || allows(countNodes(prototype), key);
+    }
 
 private:
     CContentManager& m_manager;
     bool m_active;
+    bool m_nested = false;
 };
 
 CContentManager::CContentManager(VideoDriver* videoDriver, FileSystem* fileSystem,
@@ -121,10 +131,12 @@ CContentManager::~CContentManager()
 
 const MessageMap& CContentManager::getEventTable()
 {
-    static const MessageMap table = makeEventTable(IEventListener::getEventTable(), {
-        {VideoDriverRemovedEvent::kTypeId, eventHandler<&CContentManager::onVideoDriverRemoved>},
-        {VideoDriverCreatedEvent::kTypeId, eventHandler<&CContentManager::onVideoDriverCreated>},
-    });
+    static const MessageMap table =
+        makeEventTable(IEventListener::getEventTable(),
+                       {
+                           {VideoDriverRemovedEvent::kTypeId, eventHandler<&CContentManager::onVideoDriverRemoved>},
+                           {VideoDriverCreatedEvent::kTypeId, eventHandler<&CContentManager::onVideoDriverCreated>},
+                       });
     return table;
 }
 
@@ -176,14 +188,8 @@ template <typename Open>
 IContent* CContentManager::loadKeyed(u32 type, const ContentKey& key, Open open)
 {
     SceneLoadScope scene(*this, type);
-    if (IContent* cached = findCached(type, key)) {
-        if (scene.isActive() && cached->getShareMode() == ContentShareMode::Clone) {
-            const auto* prototype = dynamic_cast<const BaseNode*>(cached);
-            if (prototype && !scene.allows(countNodes(prototype), key))
-                return nullptr;
-        }
-        return handOut(cached);
-    }
+    if (IContent* cached = findCached(type, key))
+        return scene.allowsCopyOf(cached, key) ? handOut(cached) : nullptr;
     if (!scene.allows(1, key))
         return nullptr;
     const RefPtr<IInputFile> file = RefPtr<IInputFile>::adopt(open());
@@ -195,7 +201,9 @@ IContent* CContentManager::loadKeyed(u32 type, const ContentKey& key, Open open)
         return nullptr;
     // An object the cache did not take keeps its creation reference, which
     // goes to the requester as it is.
-    return added ? handOut(result) : result;
+    if (!added)
+        return result;
+    return scene.allowsCopyOf(result, key) ? handOut(result) : nullptr;
 }
 
 IContent* CContentManager::load(u32 type, const stringw& path, bool relative)

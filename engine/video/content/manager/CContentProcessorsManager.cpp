@@ -32,12 +32,14 @@ CContentProcessorsManager::~CContentProcessorsManager() = default;
 
 const MessageMap& CContentProcessorsManager::getEventTable()
 {
-    static const MessageMap table = makeEventTable(IEventListener::getEventTable(), {
-        {VideoDriverRemovedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onVideoDriverRemoved>},
-        {VideoDriverCreatedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onVideoDriverCreated>},
-        {AudioDriverRemovedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onAudioDriverRemoved>},
-        {AudioDriverCreatedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onAudioDriverCreated>},
-    });
+    static const MessageMap table = makeEventTable(
+        IEventListener::getEventTable(),
+        {
+            {VideoDriverRemovedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onVideoDriverRemoved>},
+            {VideoDriverCreatedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onVideoDriverCreated>},
+            {AudioDriverRemovedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onAudioDriverRemoved>},
+            {AudioDriverCreatedEvent::kTypeId, eventHandler<&CContentProcessorsManager::onAudioDriverCreated>},
+        });
     return table;
 }
 

@@ -4,12 +4,14 @@ namespace qe {
 
 const MessageMap& IContentProcessor::getEventTable()
 {
-    static const MessageMap table = makeEventTable(IEventListener::getEventTable(), {
-        {VideoDriverRemovedEvent::kTypeId, eventHandler<&IContentProcessor::onVideoDriverRemoved>},
-        {VideoDriverCreatedEvent::kTypeId, eventHandler<&IContentProcessor::onVideoDriverCreated>},
-        {AudioDriverRemovedEvent::kTypeId, eventHandler<&IContentProcessor::onAudioDriverRemoved>},
-        {AudioDriverCreatedEvent::kTypeId, eventHandler<&IContentProcessor::onAudioDriverCreated>},
-    });
+    static const MessageMap table =
+        makeEventTable(IEventListener::getEventTable(),
+                       {
+                           {VideoDriverRemovedEvent::kTypeId, eventHandler<&IContentProcessor::onVideoDriverRemoved>},
+                           {VideoDriverCreatedEvent::kTypeId, eventHandler<&IContentProcessor::onVideoDriverCreated>},
+                           {AudioDriverRemovedEvent::kTypeId, eventHandler<&IContentProcessor::onAudioDriverRemoved>},
+                           {AudioDriverCreatedEvent::kTypeId, eventHandler<&IContentProcessor::onAudioDriverCreated>},
+                       });
     return table;
 }
 

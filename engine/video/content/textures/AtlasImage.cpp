@@ -6,7 +6,10 @@ namespace qe {
 
 AtlasImage::AtlasImage(const ContentKey& key, ImageTexture* texture, const rect& sourceRect,
                        const vector2d& marginBefore, const vector2d& marginAfter)
-    : IContent(key), m_texture(texture), m_sourceRect(sourceRect), m_marginBefore(marginBefore),
+    : IContent(key),
+      m_texture(texture),
+      m_sourceRect(sourceRect),
+      m_marginBefore(marginBefore),
       m_marginAfter(marginAfter)
 {
     setShareMode(ContentShareMode::Shared);

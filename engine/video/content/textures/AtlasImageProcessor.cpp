@@ -20,8 +20,7 @@ IContent* AtlasImageProcessor::load(CContentManager* manager, IInputFile* file, 
                       static_cast<f32>(imageSize.height) / static_cast<f32>(size.height));
     const vector2di& before = texture->getMarginBefore();
     const vector2di& after = texture->getMarginAfter();
-    return new AtlasImage(key, texture.get(), source,
-                          vector2d(static_cast<f32>(before.x), static_cast<f32>(before.y)),
+    return new AtlasImage(key, texture.get(), source, vector2d(static_cast<f32>(before.x), static_cast<f32>(before.y)),
                           vector2d(static_cast<f32>(after.x), static_cast<f32>(after.y)));
 }
 
