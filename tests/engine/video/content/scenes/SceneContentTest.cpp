@@ -7,6 +7,7 @@
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/properties/Properties.h"
 #include "engine/scene/properties/PropertyDataResource.h"
+#include "engine/video/content/atlases/AtlasTextureCollection.h"
 #include "engine/video/content/fonts/Font.h"
 #include "tests/support/ContentTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -168,6 +169,41 @@ TEST(SceneContent, AScenesAtlasImagesAndFontLoadFromAFolderAndFromAPackedArchive
         EXPECT_NE(again, scene);
         EXPECT_EQ(countNodes(again.get()), countNodes(scene.get()));
     }
+}
+
+TEST(SceneContent, AtlasTextureValuesStepThroughFramesOfTheRealManager)
+{
+    ContentWorld world;
+    writeContentSet(world);
+    ASSERT_TRUE(world.fileSystem->addArchive(stringw("src"), nullptr));
+    ASSERT_TRUE(world.manager->loadAs<AtlasTextureCollection>(AtlasTextureCollection::kContentType,
+                                                              stringw("atlases/ui.xml"), false));
+    const auto frame = [&](const char* name) {
+        return world.manager->loadAs<AtlasImage>(AtlasImage::kContentType, stringw(name), false);
+    };
+    const auto start = makeRef<CPropertyDataAtlasTexture>(frame("images/anim/walk_0000.png").get());
+    const auto end = makeRef<CPropertyDataAtlasTexture>(frame("images/anim/walk_0003.png").get());
+    start->prepareTransition(*end);
+    ASSERT_EQ(start->getFrameCache().size(), 4u);
+    const auto out = makeRef<CPropertyDataAtlasTexture>(world.manager.get());
+    struct Case
+    {
+        f32 t;
+        const char* frame;
+    };
+    const Case cases[] = {{0.0f, "images/anim/walk_0000.png"},
+                          {0.5f, "images/anim/walk_0001.png"},
+                          {0.99f, "images/anim/walk_0002.png"},
+                          {1.0f, "images/anim/walk_0003.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        start->lerp(*end, *out, c.t);
+        EXPECT_EQ(out->getImage(), frame(c.frame).get());
+    }
+    // Written back relative to the manager's current directory.
+    stringw text;
+    out->toStringw(text);
+    EXPECT_EQ(text, stringw("images/anim/walk_0003.png"));
 }
 
 // Level n of a chain: a node with ten "File" children of level n + 1.
