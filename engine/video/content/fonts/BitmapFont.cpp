@@ -65,6 +65,7 @@ void BitmapFont::loadFromXml(XmlReader* reader)
     }
     const u32* space = m_characterIndex.findValue(u' ');
     m_defaultGlyph = space ? *space : 0;
+    updateLookups();
     m_lineHeight = 0.0f;
     for (u32 i = 0; i < m_glyphs.size(); ++i) {
         const FontGlyph& glyph = m_glyphs[i];

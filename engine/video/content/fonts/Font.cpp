@@ -53,14 +53,30 @@ const FontGlyph* Font::getGlyph(char16_t character) const
 {
     if (m_glyphs.empty())
         return nullptr;
+    if (character < kDirectCharacters)
+        return &m_glyphs[m_directGlyph[character]];
     const u32* index = m_characterIndex.findValue(character);
     return &m_glyphs[index ? *index : m_defaultGlyph];
 }
 
 s32 Font::getKerning(char16_t first, char16_t second) const
 {
+    if (first < kDirectCharacters && !m_startsPair[first])
+        return 0;
     const s32* amount = m_kerning.findValue(u32pair{first, second});
     return amount ? *amount : 0;
+}
+
+void Font::updateLookups()
+{
+    for (u32 c = 0; c < kDirectCharacters; ++c) {
+        const u32* index = m_characterIndex.findValue(c);
+        m_directGlyph[c] = index ? *index : m_defaultGlyph;
+        m_startsPair[c] = false;
+    }
+    for (auto it = m_kerning.getIterator(); !it.atEnd(); ++it)
+        if (it->key.first < kDirectCharacters)
+            m_startsPair[it->key.first] = true;
 }
 
 AtlasImage* Font::getPage(s32 index) const

@@ -79,6 +79,10 @@ public:
     void setGlobalBaseline(f32 baseline) { m_globalBaseline = baseline; }
 
 protected:
+    // Rebuilds the lookup shortcuts below from the index, the kerning pairs
+    // and the default glyph; loaders call it when they are done.
+    void updateLookups();
+
     vector2d m_globalKerning;
     f32 m_globalBaseline = 0.0f;
     f32 m_lineHeight = 0.0f;
@@ -87,6 +91,14 @@ protected:
     map<u32, u32> m_characterIndex;
     map<u32pair, s32> m_kerning;
     u32 m_defaultGlyph = 0;
+
+private:
+    // Measuring looks up every character: the common ones go through a
+    // table instead of the map, and characters that start no kerning pair
+    // skip the pair map.
+    static constexpr u32 kDirectCharacters = 256;
+    u32 m_directGlyph[kDirectCharacters] = {};
+    bool m_startsPair[kDirectCharacters] = {};
 };
 
 } // namespace qe
