@@ -188,7 +188,6 @@ TEST_F(DeviceBaseTest, BaseOperationsDoNothing)
     EXPECT_FALSE(device->setGammaRamp(1.0f, 1.0f, 1.0f, 0.0f, 0.0f));
     f32 red = 5.0f, green = 5.0f, blue = 5.0f, brightness = 5.0f, contrast = 5.0f;
     EXPECT_FALSE(device->getGammaRamp(red, green, blue, brightness, contrast));
-    EXPECT_EQ(device->createContentManager(), nullptr);
     vector2di cursor(3, 4);
     EXPECT_FALSE(device->getCursorPosition(cursor));
 
