@@ -6,6 +6,8 @@
 #include "engine/video/content/atlases/AtlasCollectionProcessor.h"
 #include "engine/video/content/fonts/FontProcessor.h"
 #include "engine/video/content/scenes/SceneNodeProcessor.h"
+#include "engine/video/content/sounds/SoundPackProcessor.h"
+#include "engine/video/content/sounds/SoundProcessor.h"
 #include "engine/video/content/textures/AtlasImageProcessor.h"
 #include "engine/video/content/textures/ImageProcessor.h"
 #include "engine/video/content/textures/TextureProcessor.h"
@@ -18,14 +20,15 @@ CContentProcessorsManager::CContentProcessorsManager(VideoDriver* videoDriver, A
     : m_videoDriver(videoDriver), m_audioDriver(audioDriver), m_fileSystem(fileSystem), m_nodeFactory(nodeFactory)
 {
     setCategoryMask(EventCategory::Driver);
-    // Sounds, sound packs and particles register their processors from the
-    // layer that defines them.
+    // Particles register their processors from the layer that defines them.
     addProcessor(makeRef<TextureProcessor>(videoDriver).get());
     addProcessor(makeRef<AtlasImageProcessor>(videoDriver).get());
     addProcessor(makeRef<AtlasCollectionProcessor>(fileSystem).get());
     addProcessor(makeRef<ImageProcessor>().get());
     addProcessor(makeRef<SceneNodeProcessor>(fileSystem, nodeFactory).get());
     addProcessor(makeRef<FontProcessor>(fileSystem, videoDriver).get());
+    addProcessor(makeRef<SoundProcessor>(audioDriver).get());
+    addProcessor(makeRef<SoundPackProcessor>(fileSystem).get());
 }
 
 CContentProcessorsManager::~CContentProcessorsManager() = default;

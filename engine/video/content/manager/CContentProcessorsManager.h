@@ -24,7 +24,7 @@ class CContentProcessorsManager : public IEventListener
 public:
     // Takes a reference to each service that is not null and registers the
     // engine's processors: textures, atlas images, atlas collections,
-    // images, scene files and fonts.
+    // images, scene files, fonts, sounds and sound packs.
     CContentProcessorsManager(VideoDriver* videoDriver, AudioDriver* audioDriver, FileSystem* fileSystem,
                               NodeFactory* nodeFactory);
     ~CContentProcessorsManager() override;

@@ -1,10 +1,15 @@
 // The device's part: it owns the processors manager, delivers driver events
 // to it before the content managers, and makes content managers over it.
 
+#include "engine/audio/driver/AudioDriver.h"
+#include "engine/audio/driver/ISound.h"
+#include "engine/audio/driver/ISoundPack.h"
 #include "engine/core/device/HeadlessDevice.h"
 #include "engine/video/content/manager/CContentManager.h"
 #include "engine/video/content/manager/CContentProcessorsManager.h"
+#include "engine/video/content/sounds/SoundProcessor.h"
 #include "engine/video/driver/VideoDriver.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,30 @@ TEST(DeviceContent, TheDeviceMakesContentManagersOverItsProcessors)
     EXPECT_EQ(processors->getVideoDriver(), device.getVideoDriver());
     EXPECT_EQ(manager->getVideoDriver(), device.getVideoDriver());
     device.removeEventReceiver(manager.get());
+}
+
+TEST(DeviceContent, SoundsAndPacksLoadThroughTheDevicesAudioDriverAndPackMaker)
+{
+    HeadlessDevice device{DeviceCreationParameters()};
+    CContentProcessorsManager* processors = device.getContentProcessorsManager();
+    const auto* sounds = dynamic_cast<SoundProcessor*>(processors->getProcessor(ISound::kContentType));
+    ASSERT_TRUE(sounds);
+    ASSERT_TRUE(processors->getProcessor(ISoundPack::kContentType));
+    ASSERT_TRUE(device.getAudioDriver());
+    EXPECT_EQ(sounds->getAudioDriver(), device.getAudioDriver());
+
+    // The pack maker comes from the device: a pack file loads as a pack.
+    const RefPtr<IInputFile> file = RefPtr<IInputFile>::adopt(test::memoryFile("<SoundPack></SoundPack>", u"Pack.xml"));
+    const RefPtr<CContentManager> manager = RefPtr<CContentManager>::adopt(device.createContentManager());
+    const RefPtr<ISoundPack> pack = manager->loadAs<ISoundPack>(ISoundPack::kContentType, file.get());
+    EXPECT_TRUE(pack);
+
+    // A new driver reaches the sound processor (the old one is kept alive so
+    // that the new one cannot take its address).
+    const RefPtr<AudioDriver> old(device.getAudioDriver());
+    ASSERT_TRUE(device.setAudioSettings(0, false));
+    EXPECT_NE(device.getAudioDriver(), old.get());
+    EXPECT_EQ(sounds->getAudioDriver(), device.getAudioDriver());
 }
 
 } // namespace
