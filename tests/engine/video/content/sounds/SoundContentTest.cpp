@@ -3,6 +3,7 @@
 // packs are shared and read their sound files relative to their own folder.
 
 #include "engine/audio/sound/SoundPack.h"
+#include "engine/scene/properties/PropertyDataResource.h"
 #include "engine/video/content/manager/CContentManager.h"
 #include "tests/support/ContentTestSupport.h"
 #include "tests/support/FakeSound.h"
@@ -98,6 +99,21 @@ TEST_F(SoundContentTest, SoundsAreClonesOfOnePrototypeFromTheCurrentDriver)
     EXPECT_EQ(second->made, 1u);
     EXPECT_EQ(first->made, 1u);
     EXPECT_EQ(cachedSounds(), 1u);
+    removeDriver();
+}
+
+TEST_F(SoundContentTest, EachSoundValueGetsASoundOfItsOwn)
+{
+    const RefPtr<FakeAudioDriver> driver = makeRef<FakeAudioDriver>();
+    installDriver(driver.get());
+    CPropertyDataSound first(world.manager.get());
+    CPropertyDataSound second(world.manager.get());
+    first.fromStringw(stringw("sounds/click.wav"));
+    second.fromStringw(stringw("sounds/click.wav"));
+    ASSERT_TRUE(first.getSound() && second.getSound());
+    EXPECT_NE(first.getSound(), second.getSound());
+    EXPECT_EQ(first.getSound()->getResourceName(), stringw("sounds/click.wav"));
+    EXPECT_EQ(driver->made, 1u);
     removeDriver();
 }
 
