@@ -83,7 +83,7 @@ public:
     SceneLoadScope(const SceneLoadScope&) = delete;
     SceneLoadScope& operator=(const SceneLoadScope&) = delete;
 
-    // False, with one log line per outermost load, when nodes more nodes
+    // False, with one log line per outermost load, when nodes more
     // would pass the limit. The outermost load itself is never refused: what
     // it hands out is a copy of a tree built within the limit.
     bool allows(u64 nodes, const ContentKey& key)

@@ -15,8 +15,10 @@ namespace {
 using test::ContentWorld;
 using test::LogCapture;
 
+// The root's class override names no registered class: it falls back to
+// its type, so every load of this scene also shows the fallback.
 const char kScene[] = R"(<?xml version="1.0"?>
-<SceneNode Type="BaseNode">
+<SceneNode Type="BaseNode" ClassOverride="NoSuchClass">
   <SceneNode Type="BaseNode"></SceneNode>
 </SceneNode>
 )";
