@@ -2,8 +2,9 @@
 
 // A null video driver that records what reaches the graphics interface: each
 // drawPrimitives call with copies of its standard vertices and indices and
-// the material current at the time, the material and 2-D mode calls, and the
-// image draws that the shared image operations make.
+// the material and world transform current at the time, the material, world
+// transform, clip-plane and 2-D mode calls, the image draws that the shared
+// image operations make, and the regular polygons asked for.
 
 #include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/video/driver/Material.h"
@@ -27,6 +28,22 @@ struct RecordedDraw
     Material material;
     rectInt scissor;             // the scissor rectangle at the time of the draw
     bool scissorEnabled = false; // and whether it was on
+    matrix4x4 world;             // the world transform at the time of the draw
+};
+
+struct RecordedClipPlane
+{
+    u32 index;
+    f32 equation[4]; // zeros for a switch without an equation
+    bool enable;
+};
+
+struct RecordedPolygon
+{
+    vector2d center;
+    f32 radius;
+    color lineColor;
+    s32 vertexCount;
 };
 
 struct RecordedImage
@@ -73,6 +90,7 @@ public:
         draw.material = current;
         draw.scissor = getScissorRect();
         draw.scissorEnabled = isScissorEnabled();
+        draw.world = world;
         if (vertexType == VertexType::Standard) {
             const Vertex* first = static_cast<const Vertex*>(vertices);
             draw.vertices.assign(first, first + vertexCount);
@@ -84,6 +102,32 @@ public:
         draws.push_back(std::move(draw));
         NullVideoDriver::drawPrimitives(vertices, vertexCount, indices, primitiveCount, vertexType, indexType,
                                         primitiveType);
+    }
+
+    void setTransform(TransformState state, const matrix4x4& matrix) override
+    {
+        if (state == TransformState::World) {
+            world = matrix;
+            worldTransforms.push_back(matrix);
+        }
+        NullVideoDriver::setTransform(state, matrix);
+    }
+
+    bool setClipEquation(u32 index, const f32 equation[4], bool enable) override
+    {
+        clipPlanes.push_back({index, {equation[0], equation[1], equation[2], equation[3]}, enable});
+        return true;
+    }
+
+    void enableClipEquation(u32 index, bool enable) override
+    {
+        clipPlanes.push_back({index, {0.0f, 0.0f, 0.0f, 0.0f}, enable});
+    }
+
+    void drawPolygon(const vector2d& center, f32 radius, color lineColor, s32 vertexCount) override
+    {
+        polygons.push_back({center, radius, lineColor, vertexCount});
+        NullVideoDriver::drawPolygon(center, radius, lineColor, vertexCount);
     }
 
     // Stores the viewport as the real drivers do.
@@ -110,6 +154,10 @@ public:
     };
 
     Material current;
+    matrix4x4 world;
+    std::vector<matrix4x4> worldTransforms;
+    std::vector<RecordedClipPlane> clipPlanes;
+    std::vector<RecordedPolygon> polygons;
     std::vector<RecordedDraw> draws;
     std::vector<RecordedImage> images;
     std::vector<RecordedRectangle> rectangles;

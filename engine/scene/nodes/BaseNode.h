@@ -436,11 +436,16 @@ protected:
     // The relative transform from Position, Rotation, Scale, skewFactors and PivotPoint.
     matrix4x4 getRelativeTransform() const;
 
+    // For values of derived classes that the absolute transform update
+    // carries into their geometry.
+    void markTransformChanged() { m_transformChanged = true; }
+
+    // The value under key when set has the key (it may hold no value).
+    static bool findPresent(const Properties& set, const char* key, PropertyDataRef& value);
+
 private:
     // Main thread only, as all node construction.
     static inline u64 s_createdCount = 0;
-    // The value under key when set has the key (it may hold no value).
-    static bool findPresent(const Properties& set, const char* key, PropertyDataRef& value);
     // A "File" child: the scene file at path (relative to the file being
     // read) loaded through the content loader, unless it is being loaded
     // already or too many are.

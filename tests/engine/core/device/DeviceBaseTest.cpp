@@ -592,6 +592,17 @@ TEST(DeviceBaseDestruction, AnotherDeviceLeavesTheGlobalDeviceAlone)
     setDevice(previous);
 }
 
+TEST(DeviceSingleton, TheDeviceRegistersTheStandardNodes)
+{
+    ManualClock clock;
+    std::unique_ptr<HeadlessDevice, DeviceDeleter> device(new HeadlessDevice(DeviceCreationParameters(), &clock));
+    const NodeFactory& factory = *EngineServices::instance()->getNodeFactory();
+    for (const char* name : {"SpriteNode", "TextNode", "NineGridSpriteNode", "PolygonNode"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(factory.isClassRegistered(stringw(name)));
+    }
+}
+
 TEST(DeviceSingleton, GetDeviceMakesAHeadlessDeviceOnce)
 {
     DeviceBase* previous = getExistingDevice();
