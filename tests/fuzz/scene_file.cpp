@@ -6,21 +6,27 @@
 // key-frame animators of the states play a few steps on a scheduler, so that
 // the frames' jumps and values from the file are used. A template collection
 // then copies each of its templates into a node of its own, which must come
-// out with the template's shape.
+// out with the template's shape. Finally the tree is drawn through the null
+// video driver and hit-tested, so that the standard nodes lay out and draw
+// what the file set.
 
 #include "engine/core/content/IContentLoader.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/MemoryFile.h"
+#include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/xml/XmlReader.h"
 #include "engine/core/xml/XmlWriter.h"
+#include "engine/nodes/StandardNodes.h"
 #include "engine/scene/nodes/BaseNode.h"
 #include "engine/scene/nodes/NodeFactory.h"
 #include "engine/scene/nodes/SceneFile.h"
 #include "engine/scene/nodes/TemplateCollectionNode.h"
 #include "engine/scene/states/Animator.h"
 #include "engine/scene/states/State.h"
+#include "engine/video/driver/NullVideoDriver.h"
+#include "engine/video/driver/QuadBatcher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +46,8 @@ qe::RefPtr<qe::XmlReader> makeReader(const qe::u8* data, std::size_t size)
     qe::u8* block = new qe::u8[size ? size : 1];
     if (size)
         std::memcpy(block, data, size);
-    qe::RefPtr<qe::BufferReadFile> file = qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.qscn"), true);
+    qe::RefPtr<qe::BufferReadFile> file =
+        qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.qscn"), true);
     return qe::makeRef<qe::XmlReader>(file.get());
 }
 
@@ -73,10 +80,7 @@ public:
     InputLoader(const qe::u8* data, std::size_t size) : m_data(data), m_size(size) {}
 
     qe::CContentManager* manager() { return reinterpret_cast<qe::CContentManager*>(this); }
-    static qe::IContentLoader* resolve(qe::CContentManager* manager)
-    {
-        return reinterpret_cast<InputLoader*>(manager);
-    }
+    static qe::IContentLoader* resolve(qe::CContentManager* manager) { return reinterpret_cast<InputLoader*>(manager); }
 
     qe::ReferenceCounted* load(qe::u32 type, const qe::stringw& path, bool) override
     {
@@ -97,8 +101,7 @@ private:
 
 std::vector<qe::u8> writeScene(qe::BaseNode& root)
 {
-    qe::RefPtr<qe::MemoryFile> file =
-        qe::makeRef<qe::MemoryFile>(qe::stringw(u"out.qscn"), 4096);
+    qe::RefPtr<qe::MemoryFile> file = qe::makeRef<qe::MemoryFile>(qe::stringw(u"out.qscn"), 4096);
     {
         qe::RefPtr<qe::XmlWriter> writer = qe::makeRef<qe::XmlWriter>(file.get());
         writer->writeHeader();
@@ -137,8 +140,7 @@ bool sameStates(const qe::BaseNode& a, const qe::BaseNode& b)
 
 bool sameShape(const qe::BaseNode& a, const qe::BaseNode& b)
 {
-    if (a.getTypeName() != b.getTypeName() || a.getChildren().size() != b.getChildren().size() ||
-        !sameStates(a, b))
+    if (a.getTypeName() != b.getTypeName() || a.getChildren().size() != b.getChildren().size() || !sameStates(a, b))
         return false;
     for (qe::u32 i = 0; i < a.getChildren().size(); ++i)
         if (!sameShape(*a.getChildren()[i], *b.getChildren()[i]))
@@ -186,6 +188,20 @@ void instantiateTemplates(qe::BaseNode& root)
     }
 }
 
+void drawAndHit(qe::BaseNode& root)
+{
+    qe::RenderQueue queue;
+    root.collectRenderItems(queue);
+    queue.sort();
+    qe::RefPtr<qe::NullVideoDriver> driver = qe::makeRef<qe::NullVideoDriver>(qe::DeviceCreationParameters(), nullptr);
+    driver->getQuadBatcher()->begin();
+    for (const qe::RenderItem& item : queue)
+        item.node->render(driver.get(), 0);
+    driver->getQuadBatcher()->end();
+    for (const qe::RenderItem& item : queue)
+        item.node->hitTest(qe::vector2d(5.0f, 5.0f));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -194,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     qe::Logger::setOutput(&discardLog, nullptr);
     qe::setContentLoaderResolver(&InputLoader::resolve);
+    qe::registerStandardNodes(qe::getNodeFactory());
 
     InputLoader loader(data, size);
     qe::RefPtr<qe::BaseNode> first = qe::RefPtr<qe::BaseNode>::adopt(readScene(data, size, loader.manager()));
@@ -208,5 +225,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // keeps the names it indexed when it loaded.
     instantiateTemplates(*first);
     playKeyFrames(*first);
+    drawAndHit(*first);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/nodes/StandardNodes.h"
 #include "engine/core/io/MemoryFile.h"
+#include "engine/core/text/Dictionary.h"
 #include "engine/core/xml/XmlWriter.h"
 #include "engine/nodes/shapes/PolygonNode.h"
 #include "engine/nodes/sprite/NineGridSpriteNode.h"
@@ -190,6 +191,27 @@ TEST_F(StandardNodesScene, SavesBackToTheSameScene)
     const RefPtr<BaseNode> again = load("saved.qscn");
     ASSERT_TRUE(again);
     EXPECT_EQ(savedText(*again), saved);
+}
+
+TEST_F(StandardNodesScene, ANewDictionaryReexpandsTextsAndReloadsTheirFont)
+{
+    Dictionary& dictionary = *EngineServices::instance()->getDictionary();
+    dictionary.setPhrase(string("Word"), stringw(u"A"));
+    const RefPtr<BaseNode> root = load("scenes/nodes.qscn");
+    ASSERT_TRUE(root);
+    auto* text = dynamic_cast<TextNode*>(root->getChildren()[2]);
+    ASSERT_TRUE(text);
+    text->setText(stringw(u"%Word%"));
+    const RefPtr<Font> before(text->getFont());
+
+    dictionary.setPhrase(string("Word"), stringw(u"BB"));
+    const auto event = makeRef<DictionaryChangedEvent>();
+    EXPECT_FALSE(text->onEvent(event.get())) << "every text node sees it";
+    EXPECT_EQ(text->getDisplayText(), stringw(u"BB"));
+    ASSERT_TRUE(text->getFont());
+    EXPECT_NE(text->getFont(), before.get());
+    EXPECT_EQ(text->getGlyphQuads().size(), 2u);
+    dictionary.clear();
 }
 
 } // namespace
