@@ -12,9 +12,9 @@
 
 #include "engine/core/content/IContentLoader.h"
 #include "engine/core/events/Scheduler.h"
+#include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/MemoryFile.h"
-#include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/xml/XmlReader.h"
 #include "engine/core/xml/XmlWriter.h"
@@ -46,8 +46,7 @@ qe::RefPtr<qe::XmlReader> makeReader(const qe::u8* data, std::size_t size)
     qe::u8* block = new qe::u8[size ? size : 1];
     if (size)
         std::memcpy(block, data, size);
-    qe::RefPtr<qe::BufferReadFile> file =
-        qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.qscn"), true);
+    qe::RefPtr<qe::BufferReadFile> file = qe::makeRef<qe::BufferReadFile>(block, static_cast<qe::s32>(size), qe::stringw(u"fuzz.qscn"), true);
     return qe::makeRef<qe::XmlReader>(file.get());
 }
 
@@ -80,7 +79,10 @@ public:
     InputLoader(const qe::u8* data, std::size_t size) : m_data(data), m_size(size) {}
 
     qe::CContentManager* manager() { return reinterpret_cast<qe::CContentManager*>(this); }
-    static qe::IContentLoader* resolve(qe::CContentManager* manager) { return reinterpret_cast<InputLoader*>(manager); }
+    static qe::IContentLoader* resolve(qe::CContentManager* manager)
+    {
+        return reinterpret_cast<InputLoader*>(manager);
+    }
 
     qe::ReferenceCounted* load(qe::u32 type, const qe::stringw& path, bool) override
     {
@@ -101,7 +103,8 @@ private:
 
 std::vector<qe::u8> writeScene(qe::BaseNode& root)
 {
-    qe::RefPtr<qe::MemoryFile> file = qe::makeRef<qe::MemoryFile>(qe::stringw(u"out.qscn"), 4096);
+    qe::RefPtr<qe::MemoryFile> file =
+        qe::makeRef<qe::MemoryFile>(qe::stringw(u"out.qscn"), 4096);
     {
         qe::RefPtr<qe::XmlWriter> writer = qe::makeRef<qe::XmlWriter>(file.get());
         writer->writeHeader();
@@ -140,7 +143,8 @@ bool sameStates(const qe::BaseNode& a, const qe::BaseNode& b)
 
 bool sameShape(const qe::BaseNode& a, const qe::BaseNode& b)
 {
-    if (a.getTypeName() != b.getTypeName() || a.getChildren().size() != b.getChildren().size() || !sameStates(a, b))
+    if (a.getTypeName() != b.getTypeName() || a.getChildren().size() != b.getChildren().size() ||
+        !sameStates(a, b))
         return false;
     for (qe::u32 i = 0; i < a.getChildren().size(); ++i)
         if (!sameShape(*a.getChildren()[i], *b.getChildren()[i]))
