@@ -1,5 +1,7 @@
 #include "engine/nodes/NodeDrawing.h"
 
+#include "engine/scene/nodes/BaseNode.h"
+
 #include "engine/video/content/textures/AtlasImage.h"
 #include "engine/video/content/textures/ImageTexture.h"
 
@@ -22,6 +24,23 @@ void setUpFlatMaterial(Material& material, s32 type, u8 wrapMode)
     material.zWriteEnable = false;
     material.backfaceCulling = false;
     material.additiveBlending = false;
+}
+
+void showImageInMaterial(Material& material, const AtlasImage* image)
+{
+    if (material.getUsedLayerCount() > 0)
+        material.layers[0].texture = image ? image->getImageTexture() : nullptr;
+}
+
+void collectDrawingNodeItems(BaseNode& node, RenderQueue& queue, bool hasSomethingToDraw, u32 key)
+{
+    if (!node.isVisible())
+        return;
+    node.updateTransform();
+    if (hasSomethingToDraw && node.getAbsoluteTint().getAlpha() != 0)
+        queue.push_back(RenderItem{&node, key, node.getAbsoluteDepth()});
+    for (BaseNode* child : node.getChildren())
+        child->collectRenderItems(queue);
 }
 
 Texture* drawableTexture(const AtlasImage* image)

@@ -1,17 +1,19 @@
 #pragma once
 
 // Small pieces the drawing nodes share: the flat 2-D material they start
-// from, the video texture behind an atlas image, the render-queue key of a
-// texture, and the 2-D affine map of a point.
+// from, the video texture behind an atlas image, the render-queue pass, and
+// the 2-D affine map of a point.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector.h"
+#include "engine/scene/nodes/RenderItem.h"
 #include "engine/video/driver/Material.h"
 
 namespace qe {
 
 class AtlasImage;
+class BaseNode;
 class ImageTexture;
 class Texture;
 
@@ -20,9 +22,19 @@ class Texture;
 // writes and back-face culling off.
 void setUpFlatMaterial(Material& material, s32 type, u8 wrapMode);
 
+// Points layer 0 of material at image's texture, or at none without an
+// image; the layer does not hold it, so it must not outlive the image.
+void showImageInMaterial(Material& material, const AtlasImage* image);
+
 // The image's video texture; null without an image, an image texture or a
 // loaded texture.
 Texture* drawableTexture(const AtlasImage* image);
+
+// The render-queue pass of a drawing node: nothing when it is invisible;
+// otherwise its absolute values are brought up to date, it enters the queue
+// with key when it has something to draw and its tint is not fully
+// transparent, and its children follow in any case.
+void collectDrawingNodeItems(BaseNode& node, RenderQueue& queue, bool hasSomethingToDraw, u32 key);
 
 // The render-queue key that groups the nodes of one texture; 0 for none.
 u32 textureSortKey(const ImageTexture* texture);

@@ -190,13 +190,7 @@ void PolygonNode::setVerticesText(const string& text)
 
 void PolygonNode::collectRenderItems(RenderQueue& queue)
 {
-    if (!isVisible())
-        return;
-    updateTransform();
-    if (getAbsoluteTint().getAlpha() != 0)
-        queue.push_back(RenderItem{this, 0, getAbsoluteDepth()});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(queue);
+    collectDrawingNodeItems(*this, queue, true, 0);
 }
 
 void PolygonNode::render(VideoDriver* driver, u32)

@@ -67,9 +67,7 @@ const PropertyTable& NineGridSpriteNode::getPropertyTable() const
 void NineGridSpriteNode::setAtlasTexture(AtlasImage* image)
 {
     m_atlasImage.assign(image);
-    // The layer does not hold its texture: it must not outlive the image.
-    if (m_material.getUsedLayerCount() > 0)
-        m_material.layers[0].texture = image ? image->getImageTexture() : nullptr;
+    showImageInMaterial(m_material, image);
     m_gridDirty = true;
 }
 
@@ -136,13 +134,8 @@ void NineGridSpriteNode::rebuildGrid()
 
 void NineGridSpriteNode::collectRenderItems(RenderQueue& queue)
 {
-    if (!isVisible())
-        return;
-    updateTransform();
-    if (drawableTexture(m_atlasImage.get()) && getAbsoluteTint().getAlpha() != 0)
-        queue.push_back(RenderItem{this, textureSortKey(m_atlasImage->getImageTexture()), getAbsoluteDepth()});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(queue);
+    const bool drawable = drawableTexture(m_atlasImage.get()) != nullptr;
+    collectDrawingNodeItems(*this, queue, drawable, drawable ? textureSortKey(m_atlasImage->getImageTexture()) : 0);
 }
 
 void NineGridSpriteNode::render(VideoDriver* driver, u32)

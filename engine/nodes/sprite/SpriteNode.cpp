@@ -123,9 +123,7 @@ const PropertyTable& SpriteNode::getPropertyTable() const
 void SpriteNode::setAtlasTexture(AtlasImage* image)
 {
     m_atlasImage.assign(image);
-    // The layer does not hold its texture: it must not outlive the image.
-    if (m_material.getUsedLayerCount() > 0)
-        m_material.layers[0].texture = image ? image->getImageTexture() : nullptr;
+    showImageInMaterial(m_material, image);
     updateQuad();
 }
 
@@ -235,13 +233,8 @@ void SpriteNode::updateQuad()
 
 void SpriteNode::collectRenderItems(RenderQueue& queue)
 {
-    if (!isVisible())
-        return;
-    updateTransform();
-    if (drawableTexture(m_atlasImage.get()) && getAbsoluteTint().getAlpha() != 0)
-        queue.push_back(RenderItem{this, textureSortKey(m_atlasImage->getImageTexture()), getAbsoluteDepth()});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(queue);
+    const bool drawable = drawableTexture(m_atlasImage.get()) != nullptr;
+    collectDrawingNodeItems(*this, queue, drawable, drawable ? textureSortKey(m_atlasImage->getImageTexture()) : 0);
 }
 
 void SpriteNode::render(VideoDriver* driver, u32)

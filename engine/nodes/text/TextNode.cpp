@@ -479,13 +479,7 @@ void TextNode::insertCharAt(char16_t character, u32 line, u32 column)
 
 void TextNode::collectRenderItems(RenderQueue& queue)
 {
-    if (!isVisible())
-        return;
-    updateTransform();
-    if (m_font && !m_text.empty() && getAbsoluteTint().getAlpha() != 0)
-        queue.push_back(RenderItem{this, 0, getAbsoluteDepth()});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(queue);
+    collectDrawingNodeItems(*this, queue, m_font && !m_text.empty(), 0);
 }
 
 void TextNode::render(VideoDriver* driver, u32)
