@@ -60,14 +60,20 @@ f32 distance(const Vertex& a, const Vertex& b)
 } // namespace
 
 PolygonNode::PolygonNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager)
-    : BaseNode(key, parent, sceneManager)
+    : BaseNode(key, parent, sceneManager), m_material(makeOutlineMaterial())
 {
-    setUpFlatMaterial(m_material, MaterialType::TransparentVertexAlpha, TextureWrap::Repeat);
-    // Outlines keep the default culling switch.
-    m_material.backfaceCulling = Material().backfaceCulling;
 }
 
 PolygonNode::~PolygonNode() = default;
+
+Material PolygonNode::makeOutlineMaterial()
+{
+    Material material;
+    setUpFlatMaterial(material, MaterialType::TransparentVertexAlpha, TextureWrap::Repeat);
+    // Outlines keep the default culling switch.
+    material.backfaceCulling = Material().backfaceCulling;
+    return material;
+}
 
 const stringw& PolygonNode::getStaticClassName()
 {

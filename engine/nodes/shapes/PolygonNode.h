@@ -100,6 +100,11 @@ public:
     void setOptimizePolygon(bool optimizeNow);
     bool getOptimizePolygon() const { return false; }
 
+    // The material outlines are drawn with, which other outline nodes share:
+    // vertex-alpha transparency, one layer without texture, flat shading,
+    // and lighting and depth off.
+    static Material makeOutlineMaterial();
+
     color getLineColour() const { return m_lineColour; }
     color getMarkerColour() const { return m_markerColour; }
     const Material& getMaterial() const { return m_material; }

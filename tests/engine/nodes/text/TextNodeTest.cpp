@@ -109,6 +109,8 @@ TEST_F(TextNodeTest, BreaksLinesAtBreaksAndWhereTheyWrap)
         {"a hyphen is a mark", u"aa-bb", true, 35, nullptr, nullptr, 1, "aa-|bb"},
         {"the dictionary's marks replace the default", u"aa,bb", true, 35, nullptr, u";", 1, "aa,bb"},
         {"a leading space leaves an empty line", u" aaaa", true, 25, nullptr, nullptr, 1, "|aaaa"},
+        {"a break that makes its line wrap leaves the wrapped part soft", u"aaa bb\nc", true, 65, nullptr, nullptr, 1,
+         "aaa|bb*|c"},
         {"centred lines are trimmed", u" ab \r\n\tcd", false, 100, nullptr, nullptr, 2, "ab*|cd"},
         {"justified lines are trimmed", u" ab ", false, 100, nullptr, nullptr, 4, "ab"},
         {"right-aligned lines are not", u" ab ", false, 100, nullptr, nullptr, 3, " ab "},
