@@ -274,7 +274,7 @@ void PolygonNode::readProperties(Properties& set)
     PropertyDataRef vertices;
     if (!findPresent(set, "Vertices", vertices))
         return;
-    // Any value's text will do; a missing value reads as no corners.
+    // Any value's text will do; a missing value reads as an empty text.
     string text;
     if (vertices)
         vertices->toStringc(text);
