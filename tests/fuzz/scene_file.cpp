@@ -12,9 +12,9 @@
 
 #include "engine/core/content/IContentLoader.h"
 #include "engine/core/events/Scheduler.h"
-#include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/MemoryFile.h"
+#include "engine/core/system/DeviceCreationParameters.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/xml/XmlReader.h"
 #include "engine/core/xml/XmlWriter.h"
