@@ -25,6 +25,7 @@
 #include "engine/video/content/manager/CContentManager.h"
 #include "engine/video/content/manager/CContentProcessorsManager.h"
 #include "engine/video/driver/NullVideoDriver.h"
+#include "engine/video/opengl/MakeOpenGLDriver.h"
 
 #include <algorithm>
 
@@ -441,7 +442,9 @@ bool DeviceBase::createVideoDriver()
         getLogger()->log("Could not create DIRECT3D8 Driver.", LogLevel::ERR);
         break;
     case static_cast<u32>(DriverType::OpenGL):
-        getLogger()->log("Could not create OpenGL driver.", LogLevel::ERR);
+        driver = makeOpenGLDriver(m_parameters, m_fileSystem.get(), createGlContext());
+        if (!driver)
+            getLogger()->log("Could not create OpenGL driver.", LogLevel::ERR);
         break;
     case static_cast<u32>(DriverType::OpenGLES1):
         getLogger()->log("OpenGLES1 driver was not compiled in.", LogLevel::ERR);
@@ -470,6 +473,14 @@ bool DeviceBase::createVideoDriverOrNull()
         return true;
     if (!lacksVideoDriver(m_parameters.driverType))
         return false;
+    // OpenGL is the game's last choice of driver, so it stands in first.
+    const u32 openGL = static_cast<u32>(DriverType::OpenGL);
+    if (m_parameters.driverType != openGL && !lacksVideoDriver(openGL)) {
+        getLogger()->log("Falling back to the OpenGL driver.", LogLevel::WRN);
+        m_parameters.driverType = openGL;
+        if (createVideoDriver())
+            return true;
+    }
     getLogger()->log("Falling back to the null video driver.", LogLevel::WRN);
     m_parameters.driverType = static_cast<u32>(DriverType::Null);
     return createVideoDriver();
@@ -479,6 +490,11 @@ bool DeviceBase::lacksVideoDriver(u32 driverType) const
 {
     return driverType == static_cast<u32>(DriverType::Direct3D8) ||
            driverType == static_cast<u32>(DriverType::Direct3D9) || driverType == static_cast<u32>(DriverType::OpenGL);
+}
+
+GlContext* DeviceBase::createGlContext()
+{
+    return nullptr;
 }
 
 void DeviceBase::releaseVideoDriver()

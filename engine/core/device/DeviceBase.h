@@ -34,6 +34,7 @@ class ProfileManager;
 class SceneManager;
 class SoundManager;
 class SystemInfo;
+class GlContext;
 class VideoDriver;
 class WindowCursor;
 
@@ -210,12 +211,18 @@ protected:
     bool createVideoDriver();
 
     // As createVideoDriver; a type whose driver this build lacks gets the
-    // null driver instead, logged, so that a window's frame loop runs.
+    // OpenGL driver instead where the device has it, else the null driver,
+    // logged, so that a window's frame loop runs.
     bool createVideoDriverOrNull();
 
     // Whether this build has no driver of driverType: Direct3D 8 and 9 and
     // OpenGL in the base; a platform device names what it lacks.
     virtual bool lacksVideoDriver(u32 driverType) const;
+
+    // The GL context of the device's window, for the OpenGL driver, which
+    // owns it from then on; null (the base, a device without a window) makes
+    // the driver fail.
+    virtual GlContext* createGlContext();
 
     // Posts VideoDriverRemovedEvent and releases the driver; nothing without one.
     void releaseVideoDriver();

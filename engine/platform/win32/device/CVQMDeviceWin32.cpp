@@ -9,6 +9,7 @@
 #include "engine/platform/CrashHandler.h"
 #include "engine/platform/win32/device/FileSystemWin32.h"
 #include "engine/platform/win32/device/WindowCursorWin32.h"
+#include "engine/platform/win32/device/WglContextWin32.h"
 #include "engine/platform/win32/device/WindowMessageWin32.h"
 #include "engine/platform/win32/SystemInfoWin32.h"
 #include "engine/platform/win32/WindowsHeader.h"
@@ -278,8 +279,14 @@ void CVQMDeviceWin32::placeWindow()
 
 bool CVQMDeviceWin32::lacksVideoDriver(u32 driverType) const
 {
-    // Direct3D 9 is built in: its failure is the game's cue to try another type.
-    return driverType == static_cast<u32>(DriverType::Direct3D8) || driverType == static_cast<u32>(DriverType::OpenGL);
+    // Direct3D 9 and OpenGL are built in: their failure is the game's cue to
+    // try another type.
+    return driverType == static_cast<u32>(DriverType::Direct3D8);
+}
+
+GlContext* CVQMDeviceWin32::createGlContext()
+{
+    return m_handle ? new WglContextWin32(m_handle) : nullptr;
 }
 
 bool CVQMDeviceWin32::setVideoSettings(const DeviceCreationParameters& parameters)

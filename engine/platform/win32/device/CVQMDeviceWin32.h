@@ -59,6 +59,7 @@ protected:
     void restoreDisplayMode() override;
     void applyWindowStyle() override;
     bool lacksVideoDriver(u32 driverType) const override;
+    GlContext* createGlContext() override;
 
 private:
     void enumerateDisplayModes();

@@ -1,0 +1,194 @@
+#include "engine/core/io/DiskReadFile.h"
+#include "engine/core/io/DiskWriteFile.h"
+#include "engine/core/text/Utf8.h"
+#include "engine/video/driver/Material.h"
+#include "engine/video/driver/MaterialRenderer.h"
+#include "engine/video/driver/Texture.h"
+#include "engine/video/image/codecs/PngImageLoader.h"
+#include "engine/video/image/codecs/PngImageWriter.h"
+#include "engine/video/opengl/GlHeaders.h"
+#include "tests/engine/video/opengl/OpenGLDisplayFixture.h"
+#include "tests/engine/video/opengl/OpenGLTestScene.h"
+#include "tests/support/ImageTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace qe::test {
+namespace {
+
+using DisplayOpenGLDriver = OpenGLDisplayTest;
+
+// Largest difference per channel between what GL blends and what the test
+// computes (GL rounds its own way).
+constexpr u32 kBlendTolerance = 2;
+// Between the captured scene and the reference picture.
+constexpr u32 kReferenceTolerance = 3;
+
+// dst blended with (texel modulated by tint) at the product's alpha.
+color modulatedOver(color texel, color tint, color dst)
+{
+    const auto channel = [&](u32 t, u32 v, u32 d, u32 a) { return (t * v * a / 255 + d * (255 - a)) / 255; };
+    const u32 a = texel.getAlpha() * tint.getAlpha() / 255;
+    return color(255, channel(texel.getRed(), tint.getRed(), dst.getRed(), a),
+                 channel(texel.getGreen(), tint.getGreen(), dst.getGreen(), a),
+                 channel(texel.getBlue(), tint.getBlue(), dst.getBlue(), a));
+}
+
+std::string glText(GLenum name)
+{
+    const char* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+TEST_F(DisplayOpenGLDriver, StartsWithItsNameVendorAndExtensions)
+{
+    EXPECT_EQ(driver->getDriverType(), DriverType::OpenGL);
+    // "OpenGL " and the version number, without the vendor's words after it.
+    const std::string version = glText(GL_VERSION);
+    const std::string number = version.substr(0, version.find(' '));
+    EXPECT_EQ(std::string(toUtf8(stringw(driver->getName())).c_str()), "OpenGL " + number);
+    EXPECT_EQ(std::string(driver->getAdapterText().c_str()), glText(GL_VENDOR));
+    EXPECT_GE(driver->getExtensions().getVersion(), GlVersion::V1_2);
+    EXPECT_TRUE(driver->hasFeature(VideoFeature::FrameBufferObject));
+    EXPECT_TRUE(driver->hasFeature(VideoFeature::MultiTexture));
+    EXPECT_EQ(driver->getExtensions().getMaxTextureUnits(), 4);
+    EXPECT_EQ(driver->getMaxPrimitives(), 65535u);
+    EXPECT_EQ(driver->getScreenSize(), size2du(kWidth, kHeight));
+    EXPECT_EQ(driver->getRenderTargetSize(), size2du(kWidth, kHeight));
+    EXPECT_NE(driver->getNativeHandles().context, nullptr);
+
+    // A feature switched off is off whatever the extensions say.
+    driver->setFeatureEnabled(VideoFeature::FrameBufferObject, false);
+    EXPECT_FALSE(driver->hasFeature(VideoFeature::FrameBufferObject));
+}
+
+TEST_F(DisplayOpenGLDriver, TheSpriteSceneMatchesItsReferencePicture)
+{
+    const RefPtr<Image> picture = makeSpritePicture();
+    RefPtr<Texture> texture = RefPtr<Texture>::adopt(driver->createTextureFromImage(picture.get()));
+    ASSERT_NE(texture.get(), nullptr);
+    ASSERT_TRUE(driver->beginFrame(true, true, kSceneBackground, nullptr, nullptr));
+    drawTestScene(driver.get(), texture.get());
+    const RefPtr<Image> shot = capture();
+    ASSERT_TRUE(driver->endFrame());
+    ASSERT_NE(shot.get(), nullptr);
+    ASSERT_EQ(shot->getSize(), size2du(kSceneWidth, kSceneHeight));
+    EXPECT_EQ(shot->getColorFormat(), ColorFormat::R8G8B8);
+
+    // Pixels worked out here, in the top row of sprites at the picture's
+    // size (the capture's first row is the top one).
+    struct Probe
+    {
+        const char* name;
+        u32 x;
+        u32 y;
+        color expected;
+    };
+    const Probe probes[] = {
+        {"white tint", 8 + 8, 8 + 8, modulatedOver(spriteTexel(8, 8), color(0xFFFFFFFFu), kSceneBackground)},
+        {"red tint", 26 + 5, 8 + 9, modulatedOver(spriteTexel(5, 9), color(0xFFFF8080u), kSceneBackground)},
+        {"half alpha", 80 + 10, 8 + 4, modulatedOver(spriteTexel(10, 4), color(0x80FFFFFFu), kSceneBackground)},
+        {"outside the disc", 8, 8, kSceneBackground},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.name);
+        EXPECT_LE(channelDistance(shot->getPixel(probe.x, probe.y), probe.expected), kBlendTolerance)
+            << std::hex << shot->getPixel(probe.x, probe.y).value << " vs " << probe.expected.value;
+    }
+
+    // Through a PNG file, as a screenshot is kept.
+    ScratchFolder folder;
+    const stringw path = folder.file(u"scene.png");
+    {
+        const RefPtr<IOutputFile> file = RefPtr<IOutputFile>::adopt(DiskWriteFile::create(path, false));
+        ASSERT_NE(file.get(), nullptr);
+        ASSERT_TRUE(PngImageWriter().write(file.get(), shot.get(), 0));
+    }
+    if (const char* target = std::getenv("QE_WRITE_GL_REFERENCE")) {
+        std::filesystem::copy_file(folder.path() / "scene.png", target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference written to " << target;
+    }
+    const RefPtr<IInputFile> written = RefPtr<IInputFile>::adopt(DiskReadFile::create(path));
+    const RefPtr<Image> reread = RefPtr<Image>::adopt(PngImageLoader().load(written.get(), ContentKey()));
+    const RefPtr<IInputFile> referenceFile =
+        RefPtr<IInputFile>::adopt(DiskReadFile::create(stringw(QE_DOCS_DIR "/opengl-test-scene.png")));
+    ASSERT_NE(referenceFile.get(), nullptr);
+    const RefPtr<Image> reference = RefPtr<Image>::adopt(PngImageLoader().load(referenceFile.get(), ContentKey()));
+    ASSERT_NE(reread.get(), nullptr);
+    ASSERT_NE(reference.get(), nullptr);
+    ASSERT_EQ(reference->getSize(), reread->getSize());
+    EXPECT_LE(pictureDistance(*reread, *reference, false), kReferenceTolerance);
+}
+
+TEST_F(DisplayOpenGLDriver, RenderTargetKindsAndTheViewport)
+{
+    LogCapture log;
+    EXPECT_FALSE(driver->setRenderTarget(RenderTargetKind::Texture, true, true, color(0xFFFF0000u)));
+    EXPECT_EQ(log.text(), "ERR: Fatal Error: For render textures call setRenderTarget with the actual texture as "
+                          "first parameter.\r\n");
+    EXPECT_FALSE(driver->setRenderTarget(2, true, true, color(0xFFFF0000u)));
+
+    EXPECT_TRUE(driver->setRenderTarget(RenderTargetKind::Screen, true, false, color(0xFF00FF00u)));
+    EXPECT_EQ(capture()->getPixel(3, 3), color(0xFF00FF00u));
+
+    driver->setViewport(rectInt(-20, 10, 4000, 3000));
+    EXPECT_EQ(driver->getViewport(), rectInt(0, 10, static_cast<s32>(kWidth), static_cast<s32>(kHeight)));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0); // GL counts from the bottom
+    EXPECT_EQ(viewport[2], static_cast<GLint>(kWidth));
+    EXPECT_EQ(viewport[3], static_cast<GLint>(kHeight) - 10);
+}
+
+TEST_F(DisplayOpenGLDriver, ShapesAndPixelsLandWhereTheyAreAsked)
+{
+    ASSERT_TRUE(driver->beginFrame(true, true, color(0xFF000000u), nullptr, nullptr));
+    Material plain;
+    plain.lighting = false;
+    plain.zBuffer = DepthTest::Off;
+    driver->setMaterial(plain);
+    driver->drawRectangle(color(0xFFFF0000u), rectInt(10, 20, 30, 40), nullptr);
+    const rectInt clip(0, 0, 15, 25);
+    driver->drawRectangle(color(0xFF0000FFu), rectInt(10, 20, 30, 40), &clip);
+    // A pixel lights the pixel of its coordinates, not one of its neighbours.
+    driver->drawPixel(100, 100, color(0xFFFFFFFFu));
+    driver->drawPixel(kWidth + 1, 0, color(0xFFFFFFFFu)); // past the edge: nothing
+    const RefPtr<Image> shot = capture();
+    EXPECT_EQ(shot->getPixel(12, 22), color(0xFF0000FFu));
+    EXPECT_EQ(shot->getPixel(20, 30), color(0xFFFF0000u));
+    EXPECT_EQ(shot->getPixel(9, 19), color(0xFF000000u));
+    EXPECT_EQ(shot->getPixel(30, 40), color(0xFF000000u));
+    u32 lit = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x)
+            lit += shot->getPixel(x, y) == color(0xFFFFFFFFu) ? 1 : 0;
+    EXPECT_EQ(lit, 1u);
+    EXPECT_EQ(shot->getPixel(100, 100), color(0xFFFFFFFFu));
+}
+
+TEST_F(DisplayOpenGLDriver, AResizeGrowsTheScreenAndMovesThe2DProjection)
+{
+    window->resize(200, 150);
+    // The platform sees the new size when a frame is presented.
+    driver->endFrame();
+    driver->onResize(size2du(200, 150));
+    EXPECT_EQ(driver->getScreenSize(), size2du(200, 150));
+    ASSERT_TRUE(driver->beginFrame(true, true, color(0xFF000000u), nullptr, nullptr));
+    Material plain;
+    plain.lighting = false;
+    driver->setMaterial(plain);
+    driver->drawRectangle(color(0xFFFFFFFFu), rectInt(190, 140, 200, 150), nullptr);
+    const RefPtr<Image> shot = capture();
+    ASSERT_EQ(shot->getSize(), size2du(200, 150));
+    EXPECT_EQ(shot->getPixel(195, 145), color(0xFFFFFFFFu));
+    EXPECT_EQ(shot->getPixel(185, 145), color(0xFF000000u));
+    EXPECT_EQ(shot->getPixel(5, 5), color(0xFF000000u));
+}
+
+} // namespace
+} // namespace qe::test
