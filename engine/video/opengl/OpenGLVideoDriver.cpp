@@ -378,7 +378,8 @@ void OpenGLVideoDriver::applyMaterial()
 
 bool OpenGLVideoDriver::prepare2DMaterialMode()
 {
-    if (m_renderMode != RenderMode::TwoD) {
+    // The image operations' fixed states are taken back like another mode's.
+    if (m_renderMode != RenderMode::TwoD || m_fixed2DStates) {
         resetTextureStates();
         m_renderMode = RenderMode::TwoD;
         m_resetRenderStates = true;
@@ -403,7 +404,10 @@ bool OpenGLVideoDriver::prepare3DMode()
 {
     if (m_renderMode != RenderMode::ThreeD) {
         resetTextureStates();
-        loadModelView();
+        glMatrixMode(GL_MODELVIEW);
+        const matrix4x4 modelView = m_transforms[static_cast<u32>(TransformState::View)] *
+                                    m_transforms[static_cast<u32>(TransformState::World)];
+        glLoadMatrixf(modelView.m);
         matrix4x4 projection = m_transforms[static_cast<u32>(TransformState::Projection)];
         projection[12] = -projection[12];
         glMatrixMode(GL_PROJECTION);

@@ -125,6 +125,42 @@ TEST_F(DisplayWin32Device, TheWindowOpensWithItsCaptionOnTheDirect3D9Driver)
     EXPECT_EQ(windowText(window), L"Quiven \u00E9");
 }
 
+TEST_F(DisplayWin32Device, OpenGLDrawsIntoTheWindowForTypeThreeAndInPlaceOfDirect3D8)
+{
+    struct Case
+    {
+        DriverType asked;
+        const char* logged; // before the renderer's lines
+    };
+    const Case cases[] = {
+        {DriverType::OpenGL, ""},
+        {DriverType::Direct3D8,
+         "ERR: Could not create DIRECT3D8 Driver.\r\nWRN: Falling back to the OpenGL driver.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.asked));
+        close();
+        DeviceCreationParameters parameters = windowParameters();
+        parameters.driverType = static_cast<u32>(c.asked);
+        parameters.colorBits = 32;
+        LogCapture log;
+        open(parameters);
+        VideoDriver* driver = device->getVideoDriver();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(driver->getDriverType(), DriverType::OpenGL);
+        EXPECT_EQ(log.contains("Falling back"), c.logged[0] != '\0');
+        EXPECT_TRUE(log.contains(std::string(c.logged) + "INF: Using renderer: Null Device\r\n")) << log.text();
+        EXPECT_EQ(driver->getNativeHandles().window, window);
+
+        ASSERT_TRUE(driver->beginFrame(true, true, color(0xFF336699u), nullptr, nullptr));
+        const RefPtr<Image> shot = RefPtr<Image>::adopt(driver->captureScreen());
+        ASSERT_NE(shot.get(), nullptr);
+        EXPECT_EQ(shot->getSize(), size2du(320, 240));
+        EXPECT_EQ(shot->getPixel(160, 120), color(0xFF336699u));
+        EXPECT_TRUE(driver->endFrame());
+    }
+}
+
 TEST_F(DisplayWin32Device, TheGamesSettingsNameTheWindowItMakesLater)
 {
     close();

@@ -9,6 +9,9 @@
 #include "engine/platform/linux/device/GlxContextLinux.h"
 
 #include <GL/glx.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 namespace qe::test {
@@ -76,10 +79,19 @@ void GlTestWindow::resize(u32 width, u32 height)
 namespace {
 
 // One connection for the whole program, never closed: a server whose last
-// client leaves resets itself and refuses the next one for a moment.
+// client leaves resets itself and refuses new clients for a moment, so the
+// first connection is also tried a few times.
 Display* sharedDisplay()
 {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = [] {
+        constexpr int kAttempts = 50;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (Display* opened = XOpenDisplay(nullptr))
+                return opened;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return static_cast<Display*>(nullptr);
+    }();
     return display;
 }
 

@@ -144,6 +144,24 @@ TEST_F(DisplayOpenGLMaterials, SpriteMaterialsBlendAndAddAsTheyAsk)
     }
 }
 
+TEST_F(DisplayOpenGLMaterials, AfterABlendedImageASolidMaterialDrawsOpaque)
+{
+    const RefPtr<Image> picture = filled(4, color(0xFFFFFFFFu));
+    const RefPtr<Texture> texture = RefPtr<Texture>::adopt(driver->createTextureFromImage(picture.get()));
+    Material solid;
+    solid.lighting = false;
+    solid.zBuffer = DepthTest::Off;
+    driver->setMaterial(solid);
+    driver->beginFrame(true, true, color(0xFF000000u), nullptr, nullptr);
+    driver->drawRectangle(color(0x80FF0000u), rectInt(0, 0, 8, 8), nullptr);
+    driver->drawImage(texture.get(), vector2di(20, 0), rectInt(0, 0, 4, 4), nullptr, color(0x80FFFFFFu), false);
+    driver->drawRectangle(color(0x80FF0000u), rectInt(40, 0, 48, 8), nullptr);
+    const RefPtr<Image> shot = capture();
+    EXPECT_EQ(shot->getPixel(4, 4), color(0xFFFF0000u));
+    EXPECT_LE(channelDistance(shot->getPixel(21, 1), color(0xFF808080u)), 1u); // the image blends
+    EXPECT_EQ(shot->getPixel(44, 4), color(0xFFFF0000u));
+}
+
 TEST_F(DisplayOpenGLMaterials, AnAlphaChannelMaterialTestsAgainstItsParameterOrAHalf)
 {
     struct Case
