@@ -4,7 +4,7 @@
 // at 1,000, 10,000 and 50,000 sprites. Every frame moves every sprite,
 // draws and presents. Prints frames per second of both and their ratio.
 //
-//     DISPLAY=:0 build/linux/bench/qe_sprite_bench [seconds per run]
+//     DISPLAY=:0 build/linux/bench/qe_sprite_bench [seconds per run [sprites]]
 
 #include "engine/core/system/Logger.h"
 #include "engine/scene/manager/SceneManager.h"
@@ -108,6 +108,8 @@ Run runEngine(u32 count, f64 seconds)
     for (u32 y = 0; y < kSide; ++y)
         for (u32 x = 0; x < kSide; ++x)
             picture->setPixel(x, y, color(texelAlpha(x, y), 255, 200 - x * 8, 100 + y * 8));
+    // Sampled as SFML samples its textures: nearest texels, no mip-maps.
+    driver->setTextureFlag(TextureCreationFlag::CreateMipMaps, false);
     RefPtr<Texture> texture = RefPtr<Texture>::adopt(driver->createTextureFromImage(picture.get()));
     test::FakeTextureResource resource(texture.get());
     Material material;
@@ -117,6 +119,7 @@ Run runEngine(u32 count, f64 seconds)
     material.zWriteEnable = false;
     material.layerCount = 1;
     material.layers[0].texture = &resource;
+    material.layers[0].bilinearFilter = false;
 
     RefPtr<SceneManager> manager = makeRef<SceneManager>(ContentKey(), nullptr, nullptr);
     auto* scene = new SceneNode(ContentKey(), manager.get(), nullptr);
@@ -193,7 +196,10 @@ int main(int argc, char** argv)
     const f64 seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     Logger::setOutput(&discardLog, nullptr);
     std::printf("%8s %12s %12s %8s\n", "sprites", "engine fps", "SFML fps", "ratio");
-    for (const u32 count : {1000u, 10000u, 50000u}) {
+    std::vector<u32> counts = {1000u, 10000u, 50000u};
+    if (argc > 2)
+        counts = {static_cast<u32>(std::atoi(argv[2]))};
+    for (const u32 count : counts) {
         const Run engine = runEngine(count, seconds);
         const Run sfml = runSfml(count, seconds);
         if (engine.frames == 0) {
