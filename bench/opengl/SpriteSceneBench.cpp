@@ -4,7 +4,7 @@
 // at 1,000, 10,000 and 50,000 sprites. Every frame moves every sprite,
 // draws and presents. Prints frames per second of both and their ratio.
 //
-//     DISPLAY=:0 build/linux/bench/qe_sprite_bench [seconds per run [sprites]]
+//     DISPLAY=:0 build/linux/bench/qe_sprite_bench [seconds per run [sprites [engine|sfml]]]
 
 #include "engine/core/system/Logger.h"
 #include "engine/scene/manager/SceneManager.h"
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -199,9 +200,10 @@ int main(int argc, char** argv)
     std::vector<u32> counts = {1000u, 10000u, 50000u};
     if (argc > 2)
         counts = {static_cast<u32>(std::atoi(argv[2]))};
+    const std::string only = argc > 3 ? argv[3] : "";
     for (const u32 count : counts) {
-        const Run engine = runEngine(count, seconds);
-        const Run sfml = runSfml(count, seconds);
+        const Run engine = only == "sfml" ? Run{1.0, 1} : runEngine(count, seconds);
+        const Run sfml = only == "engine" ? Run{1.0, 1} : runSfml(count, seconds);
         if (engine.frames == 0) {
             std::fprintf(stderr, "no OpenGL window: is DISPLAY set?\n");
             return 1;
