@@ -1,9 +1,13 @@
 #include "engine/video/opengl/OpenGLTexture.h"
 #include "engine/video/driver/Material.h"
+#include "engine/video/opengl/GlHeaders.h"
 #include "tests/engine/video/opengl/OpenGLDisplayFixture.h"
 #include "tests/support/FakeTexture.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/LogCapture.h"
+
+#include <utility>
+#include <vector>
 
 namespace qe::test {
 namespace {
@@ -68,6 +72,41 @@ TEST_F(DisplayOpenGLTexture, WithoutNonPowerOfTwoTexturesThePictureSitsTopLeftIn
             }
         EXPECT_EQ(wrong, 0u);
         texture->unlock();
+    }
+}
+
+TEST_F(DisplayOpenGLTexture, MipMapLevelsHalveDownToOneTexel)
+{
+    struct Case
+    {
+        const char* name;
+        bool automatic; // made by GL, else uploaded level by level
+        u32 width;
+        u32 height;
+        std::vector<std::pair<GLint, GLint>> levels; // sizes of levels 1, 2, ...
+    };
+    const Case cases[] = {
+        {"one texel", false, 1, 1, {}},
+        {"wide, uploaded", false, 8, 2, {{4, 1}, {2, 1}, {1, 1}}},
+        {"tall, made by GL", true, 2, 8, {{1, 4}, {1, 2}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver->setFeatureEnabled(VideoFeature::AutomaticMipMap, c.automatic);
+        const RefPtr<Image> picture = filled(c.width, c.height, color(0xFF808080u));
+        const RefPtr<Texture> texture = adopt(driver->createTextureFromImage(picture.get()));
+        EXPECT_TRUE(texture->hasMipMaps());
+        ASSERT_TRUE(driver->setActiveTexture(0, texture.get()));
+        for (GLint level = 1; level <= static_cast<GLint>(c.levels.size()) + 1; ++level) {
+            GLint width = 0;
+            GLint height = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+            const std::pair<GLint, GLint> expected = static_cast<std::size_t>(level) <= c.levels.size()
+                                                         ? c.levels[level - 1]
+                                                         : std::pair<GLint, GLint>{0, 0};
+            EXPECT_EQ(std::make_pair(width, height), expected) << "level " << level;
+        }
     }
 }
 
