@@ -2,7 +2,8 @@
 // window: the engine's scene graph, render pass, quad batcher and OpenGL
 // driver against the same scene drawn with SFML's vertex arrays, in one run,
 // at 1,000, 10,000 and 50,000 sprites. Every frame moves every sprite,
-// draws and presents. Prints frames per second of both and their ratio.
+// draws and presents. Prints frames per second of both (the best of three
+// turns each) and their ratio.
 //
 //     DISPLAY=:0 build/linux/bench/qe_sprite_bench [seconds per run [sprites [engine|sfml]]]
 
@@ -31,6 +32,7 @@ constexpr u32 kWidth = 1024;
 constexpr u32 kHeight = 768;
 constexpr u32 kSide = 16;
 constexpr u32 kWarmUpFrames = 5;
+constexpr u32 kRounds = 3;
 
 // The picture: a soft-edged disc.
 u8 texelAlpha(u32 x, u32 y)
@@ -202,8 +204,20 @@ int main(int argc, char** argv)
         counts = {static_cast<u32>(std::atoi(argv[2]))};
     const std::string only = argc > 3 ? argv[3] : "";
     for (const u32 count : counts) {
-        const Run engine = only == "sfml" ? Run{1.0, 1} : runEngine(count, seconds);
-        const Run sfml = only == "engine" ? Run{1.0, 1} : runSfml(count, seconds);
+        // Turn about, keeping each side's best: other work on the machine
+        // slows single runs down.
+        Run engine{1.0, 1};
+        Run sfml{1.0, 1};
+        for (u32 round = 0; round < kRounds; ++round) {
+            if (only != "sfml") {
+                const Run run = runEngine(count, seconds);
+                engine = round == 0 || run.fps > engine.fps ? run : engine;
+            }
+            if (only != "engine") {
+                const Run run = runSfml(count, seconds);
+                sfml = round == 0 || run.fps > sfml.fps ? run : sfml;
+            }
+        }
         if (engine.frames == 0) {
             std::fprintf(stderr, "no OpenGL window: is DISPLAY set?\n");
             return 1;

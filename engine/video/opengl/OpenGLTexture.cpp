@@ -18,24 +18,6 @@ u32 nextPowerOfTwo(u32 value)
     return power;
 }
 
-// Rows of image reversed in place.
-void flipRows(Image& image)
-{
-    u8* data = image.getData();
-    const u32 pitch = static_cast<u32>(image.getPitch());
-    const u32 height = image.getHeight();
-    if (!data || pitch == 0)
-        return;
-    std::vector<u8> row(pitch);
-    for (u32 top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        u8* upper = data + static_cast<std::size_t>(top) * pitch;
-        u8* lower = data + static_cast<std::size_t>(bottom) * pitch;
-        std::memcpy(row.data(), upper, pitch);
-        std::memcpy(upper, lower, pitch);
-        std::memcpy(lower, row.data(), pitch);
-    }
-}
-
 // Rows of pitch bytes reach GL whole: 4-byte alignment only where every row
 // starts on one.
 void setUnpackAlignment(s32 pitch)
@@ -72,6 +54,23 @@ RenderTargetFormatRow renderTargetFormat(u32 code)
 }
 
 } // namespace
+
+void flipImageRows(Image& image)
+{
+    u8* data = image.getData();
+    const u32 pitch = static_cast<u32>(image.getPitch());
+    const u32 height = image.getHeight();
+    if (!data || pitch == 0)
+        return;
+    std::vector<u8> row(pitch);
+    for (u32 top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        u8* upper = data + static_cast<std::size_t>(top) * pitch;
+        u8* lower = data + static_cast<std::size_t>(bottom) * pitch;
+        std::memcpy(row.data(), upper, pitch);
+        std::memcpy(upper, lower, pitch);
+        std::memcpy(lower, row.data(), pitch);
+    }
+}
 
 OpenGLTexture::OpenGLTexture(Image* image, OpenGLVideoDriver* driver)
     : m_driver(driver), m_hasMipMaps(driver->getTextureFlag(TextureCreationFlag::CreateMipMaps))
@@ -275,7 +274,7 @@ void* OpenGLTexture::lock(bool readOnly)
     if (invert)
         glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     else if (m_isRenderTarget)
-        flipRows(*m_lockImage);
+        flipImageRows(*m_lockImage);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return m_lockImage->getData();
 }
@@ -286,13 +285,13 @@ void OpenGLTexture::unlock()
         m_driver->setActiveTexture(0, this);
         // A render target takes its rows back bottom up.
         if (m_isRenderTarget)
-            flipRows(*m_lockImage);
+            flipImageRows(*m_lockImage);
         setUnpackAlignment(m_lockImage->getPitch());
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_lockImage->getWidth()),
                         static_cast<GLsizei>(m_lockImage->getHeight()), getReadFormat(), getReadType(),
                         m_lockImage->getData());
         if (m_isRenderTarget)
-            flipRows(*m_lockImage);
+            flipImageRows(*m_lockImage);
     }
     m_readOnlyLock = false;
 }

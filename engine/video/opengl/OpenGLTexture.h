@@ -156,6 +156,9 @@ private:
 // keeps depth (one reference of its own) and true; otherwise logged, false.
 bool attachDepthTexture(OpenGLFBODepthTexture* depth, OpenGLFBOTexture* color);
 
+// Reverses the rows of image in place: GL reads pictures back bottom row first.
+void flipImageRows(Image& image);
+
 // Logs why the bound framebuffer is incomplete; true when it is complete.
 bool checkFramebufferStatus(OpenGLVideoDriver* driver);
 

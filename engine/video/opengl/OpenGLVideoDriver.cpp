@@ -163,6 +163,19 @@ VertexLayout layoutOf(VertexType type)
     }
 }
 
+// area cut to clip (null: none); an empty overlap collapses to no width or height.
+rectInt clippedShape(const rectInt& area, const rectInt* clip)
+{
+    if (!clip)
+        return area;
+    rectInt shape = area.intersection(*clip);
+    if (shape.x1 < shape.x0)
+        shape.x1 = shape.x0;
+    if (shape.y1 < shape.y0)
+        shape.y1 = shape.y0;
+    return shape;
+}
+
 const Texture* layerTexture(const Material& material, u32 layer)
 {
     if (layer >= material.getUsedLayerCount())
@@ -1041,7 +1054,10 @@ void OpenGLVideoDriver::drawPrimitives(const void* vertices, u32 vertexCount, co
 bool OpenGLVideoDriver::bindImageTexture(Texture* texture)
 {
     disableTextures(1);
-    return setActiveTexture(0, texture);
+    const bool bound = setActiveTexture(0, texture);
+    // The image states go to unit 0, whichever unit was emptied last.
+    selectTextureUnit(0);
+    return bound;
 }
 
 void OpenGLVideoDriver::drawTexturedQuad(const rectInt& destination, const rectInt& source, const size2du& textureSize,
@@ -1129,19 +1145,9 @@ void OpenGLVideoDriver::drawImage(Texture* texture, const rectInt& destination, 
     if (!bindImageTexture(texture))
         return;
     prepare2DMode(alpha, true, useAlphaChannel);
-    if (clip) {
-        glEnable(GL_SCISSOR_TEST);
-        const s32 targetHeight = static_cast<s32>(getRenderTargetSize().height);
-        glScissor(clip->x0, targetHeight - clip->y1, clip->getWidth(), clip->getHeight());
-    }
+    beginClip(clip);
     drawTexturedQuad(destination, source, texture->getSize(), corners);
-    if (clip) {
-        // Back to the driver's own scissor state.
-        if (m_scissorEnabled)
-            setScissorRect(m_scissorRect);
-        else
-            glDisable(GL_SCISSOR_TEST);
-    }
+    endClip(clip);
 }
 
 void OpenGLVideoDriver::draw2DImageBatch(Texture* texture, vector2di position, const array<rectInt>& sourceRects,
@@ -1155,11 +1161,7 @@ void OpenGLVideoDriver::draw2DImageBatch(Texture* texture, vector2di position, c
     if (!bindImageTexture(texture))
         return;
     prepare2DMode(needsAlpha(tint), true, useAlphaChannel);
-    if (clip) {
-        glEnable(GL_SCISSOR_TEST);
-        const s32 targetHeight = static_cast<s32>(getRenderTargetSize().height);
-        glScissor(clip->x0, targetHeight - clip->y1, clip->getWidth(), clip->getHeight());
-    }
+    beginClip(clip);
     const color colors[4] = {tint, tint, tint, tint};
     for (const s32 index : indices) {
         if (index < 0 || static_cast<u32>(index) >= sourceRects.size())
@@ -1172,25 +1174,13 @@ void OpenGLVideoDriver::draw2DImageBatch(Texture* texture, vector2di position, c
             texture->getSize(), colors);
         position.x += source.getWidth();
     }
-    if (clip) {
-        if (m_scissorEnabled)
-            setScissorRect(m_scissorRect);
-        else
-            glDisable(GL_SCISSOR_TEST);
-    }
+    endClip(clip);
 }
 
 void OpenGLVideoDriver::drawRectangle(const rectInt& area, color upperLeft, color upperRight, color lowerLeft,
                                       color lowerRight, const rectInt* clip)
 {
-    rectInt shape = area;
-    if (clip) {
-        shape = shape.intersection(*clip);
-        if (shape.x1 < shape.x0)
-            shape.x1 = shape.x0;
-        if (shape.y1 < shape.y0)
-            shape.y1 = shape.y0;
-    }
+    const rectInt shape = clippedShape(area, clip);
     if (shape.isEmpty())
         return;
     prepare2DMaterialMode();
@@ -1211,14 +1201,7 @@ void OpenGLVideoDriver::drawRectangle(const rectInt& area, color upperLeft, colo
 
 void OpenGLVideoDriver::drawRectangle(color fill, const rectInt& area, const rectInt* clip)
 {
-    rectInt shape = area;
-    if (clip) {
-        shape = shape.intersection(*clip);
-        if (shape.x1 < shape.x0)
-            shape.x1 = shape.x0;
-        if (shape.y1 < shape.y0)
-            shape.y1 = shape.y0;
-    }
+    const rectInt shape = clippedShape(area, clip);
     if (shape.isEmpty())
         return;
     prepare2DMaterialMode();
@@ -1489,16 +1472,7 @@ Image* OpenGLVideoDriver::captureScreen()
         glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
         return image;
     }
-    // GL hands the bottom row first.
-    const u32 pitch = static_cast<u32>(image->getPitch());
-    std::vector<u8> row(pitch);
-    for (u32 top = 0, bottom = size.height - 1; top < bottom; ++top, --bottom) {
-        u8* upper = pixels + static_cast<std::size_t>(top) * pitch;
-        u8* lower = pixels + static_cast<std::size_t>(bottom) * pitch;
-        std::memcpy(row.data(), upper, pitch);
-        std::memcpy(upper, lower, pitch);
-        std::memcpy(lower, row.data(), pitch);
-    }
+    flipImageRows(*image);
     return image;
 }
 
@@ -1546,10 +1520,35 @@ void OpenGLVideoDriver::enableClipEquation(u32 index, bool enable)
 void OpenGLVideoDriver::setScissorRect(const rectInt& area)
 {
     NullVideoDriver::setScissorRect(area);
+    scissorTo(area);
+}
+
+void OpenGLVideoDriver::scissorTo(const rectInt& area)
+{
+    // GL counts rows from the bottom of the target drawn into.
     const s32 targetHeight = static_cast<s32>(getRenderTargetSize().height);
     const s32 width = area.getWidth();
     const s32 height = area.getHeight();
     glScissor(area.x0, targetHeight - area.y1, width > 0 ? width : 0, height > 0 ? height : 0);
+}
+
+void OpenGLVideoDriver::beginClip(const rectInt* clip)
+{
+    if (!clip)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    scissorTo(*clip);
+}
+
+void OpenGLVideoDriver::endClip(const rectInt* clip)
+{
+    if (!clip)
+        return;
+    // Back to the driver's own scissor, which the render pass may have set.
+    if (m_scissorEnabled)
+        scissorTo(m_scissorRect);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void OpenGLVideoDriver::enableScissor(bool enable)

@@ -171,6 +171,11 @@ private:
                           const color colors[4]);
     // The texture bound when it is one of this driver's, else null (logged).
     bool bindImageTexture(Texture* texture);
+    // glScissor for area in the current target's pixels.
+    void scissorTo(const rectInt& area);
+    // The scissor of one image operation's clip (null: none), and back.
+    void beginClip(const rectInt* clip);
+    void endClip(const rectInt* clip);
 
     std::unique_ptr<GlContext> m_context;
     OpenGLExtensions m_extensions;

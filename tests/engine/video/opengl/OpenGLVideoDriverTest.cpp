@@ -124,6 +124,36 @@ TEST_F(DisplayOpenGLDriver, TheSpriteSceneMatchesItsReferencePicture)
     EXPECT_LE(pictureDistance(*reread, *reference, false), kReferenceTolerance);
 }
 
+TEST_F(DisplayOpenGLDriver, ReadBacksAreTopDownWithOrWithoutThePackInvertExtension)
+{
+    const bool packInvert = driver->getExtensions().hasExtension(GlExtension::MesaPackInvert);
+    const RefPtr<Texture> target = RefPtr<Texture>::adopt(driver->createRenderTarget(size2du(16, 16), 0));
+    ASSERT_NE(target.get(), nullptr);
+    Material plain;
+    plain.lighting = false;
+    plain.zBuffer = DepthTest::Off;
+    for (const bool invert : {packInvert, false}) {
+        SCOPED_TRACE(invert);
+        driver->extensions().setExtension(GlExtension::MesaPackInvert, invert);
+        driver->setRenderTarget(target.get(), true, true, color(0xFF000000u));
+        driver->setMaterial(plain);
+        driver->drawRectangle(color(0xFFFFFFFFu), rectInt(0, 0, 16, 2), nullptr);
+        driver->setRenderTarget(nullptr, true, true, color(0xFF000000u));
+        driver->drawRectangle(color(0xFFFFFFFFu), rectInt(0, 0, static_cast<s32>(kWidth), 2), nullptr);
+
+        const RefPtr<Image> shot = capture();
+        EXPECT_EQ(shot->getPixel(5, 0), color(0xFFFFFFFFu));
+        EXPECT_EQ(shot->getPixel(5, kHeight - 1), color(0xFF000000u));
+        void* pixels = target->lock(true);
+        ASSERT_NE(pixels, nullptr);
+        const RefPtr<Image> copy =
+            makeRef<Image>(ContentKey(), target->getColorFormat(), target->getSize(), pixels, true, false);
+        EXPECT_EQ(copy->getPixel(5, 0), color(0xFFFFFFFFu));
+        EXPECT_EQ(copy->getPixel(5, 15), color(0xFF000000u));
+        target->unlock();
+    }
+}
+
 TEST_F(DisplayOpenGLDriver, RenderTargetKindsAndTheViewport)
 {
     LogCapture log;
