@@ -36,7 +36,8 @@ RECT outerRect(u32 width, u32 height)
 
 } // namespace
 
-GlTestWindow::GlTestWindow(u32 width, u32 height) : m_native(new Native), m_width(width), m_height(height)
+GlTestWindow::GlTestWindow(u32 width, u32 height, u8 antiAliasing)
+    : m_native(new Native), m_width(width), m_height(height), m_antiAliasing(antiAliasing)
 {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcW;
@@ -104,7 +105,8 @@ struct GlTestWindow::Native
     Colormap colormap = 0;
 };
 
-GlTestWindow::GlTestWindow(u32 width, u32 height) : m_native(new Native), m_width(width), m_height(height)
+GlTestWindow::GlTestWindow(u32 width, u32 height, u8 antiAliasing)
+    : m_native(new Native), m_width(width), m_height(height), m_antiAliasing(antiAliasing)
 {
     Display* display = sharedDisplay();
     if (!display)
@@ -178,6 +180,7 @@ DeviceCreationParameters GlTestWindow::parameters() const
     parameters.width = static_cast<s32>(m_width);
     parameters.height = static_cast<s32>(m_height);
     parameters.colorBits = 32;
+    parameters.antiAliasing = m_antiAliasing;
     parameters.window = m_window;
     return parameters;
 }

@@ -14,8 +14,9 @@ namespace qe::test {
 class GlTestWindow
 {
 public:
-    // A window of width x height client pixels; check isOpen.
-    GlTestWindow(u32 width, u32 height);
+    // A window of width x height client pixels for a driver that asks for
+    // antiAliasing samples; check isOpen.
+    GlTestWindow(u32 width, u32 height, u8 antiAliasing = 0);
     ~GlTestWindow();
     GlTestWindow(const GlTestWindow&) = delete;
     GlTestWindow& operator=(const GlTestWindow&) = delete;
@@ -40,6 +41,7 @@ private:
     void* m_window = nullptr;
     u32 m_width;
     u32 m_height;
+    u8 m_antiAliasing;
 };
 
 } // namespace qe::test

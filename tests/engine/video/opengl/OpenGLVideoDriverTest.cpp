@@ -65,6 +65,28 @@ TEST_F(DisplayOpenGLDriver, StartsWithItsNameVendorAndExtensions)
     EXPECT_FALSE(driver->hasFeature(VideoFeature::FrameBufferObject));
 }
 
+TEST_F(DisplayOpenGLDriver, AskedSamplesComeBackAsTheFormatHasThem)
+{
+    driver.reset();
+    window.reset();
+    for (const u8 asked : {u8(4), u8(32)}) {
+        SCOPED_TRACE(static_cast<int>(asked));
+        GlTestWindow multisampled(kWidth, kHeight, asked);
+        ASSERT_TRUE(multisampled.isOpen());
+        const RefPtr<OpenGLVideoDriver> sampled = multisampled.makeDriver();
+        ASSERT_NE(sampled.get(), nullptr);
+        const u8 samples = sampled->getAntiAlias();
+        EXPECT_LE(samples, 16);
+        GLint buffers = 0;
+        GLint formatSamples = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+        glGetIntegerv(GL_SAMPLES, &formatSamples);
+        EXPECT_EQ(samples, buffers ? formatSamples : 0);
+        ASSERT_TRUE(sampled->beginFrame(true, true, color(0xFF102030u), nullptr, nullptr));
+        EXPECT_EQ(RefPtr<Image>::adopt(sampled->captureScreen())->getPixel(5, 5), color(0xFF102030u));
+    }
+}
+
 TEST_F(DisplayOpenGLDriver, TheSpriteSceneMatchesItsReferencePicture)
 {
     const RefPtr<Image> picture = makeSpritePicture();
