@@ -25,6 +25,33 @@ void setUnpackAlignment(s32 pitch)
     glPixelStorei(GL_UNPACK_ALIGNMENT, pitch % 4 == 0 ? 4 : 1);
 }
 
+// The GL formats an image of a colour format is uploaded with.
+struct GlPixelFormat
+{
+    bool known;
+    GLint internalFormat;
+    GLenum pixelFormat;
+    GLenum pixelType;
+};
+
+GlPixelFormat uploadFormat(ColorFormat format, u16 version)
+{
+    switch (format) {
+    case ColorFormat::A1R5G5B5:
+        return {true, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+    case ColorFormat::A4R4G4B4:
+        return {true, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+    case ColorFormat::R5G6B5:
+        return {true, GL_RGB, GL_BGR_EXT, GL_UNSIGNED_SHORT_5_6_5_REV};
+    case ColorFormat::R8G8B8:
+        return {true, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE};
+    case ColorFormat::A8R8G8B8:
+        return {true, GL_RGBA, GL_BGRA_EXT,
+                static_cast<GLenum>(version >= GlVersion::V1_2 ? GL_UNSIGNED_INT_8_8_8_8_REV : GL_UNSIGNED_BYTE)};
+    }
+    return {false, 0, 0, 0};
+}
+
 struct RenderTargetFormatRow
 {
     GLint minFilter;
@@ -156,39 +183,15 @@ void OpenGLTexture::upload()
     }
 
     m_colorFormat = m_driver->getTextureFormatForImage(m_image->getColorFormat());
-    switch (m_colorFormat) {
-    case ColorFormat::A1R5G5B5:
-        m_internalFormat = GL_RGBA;
-        m_pixelFormat = GL_BGRA_EXT;
-        m_pixelType = GL_UNSIGNED_SHORT_1_5_5_5_REV;
-        break;
-    case ColorFormat::A4R4G4B4:
-        m_internalFormat = GL_RGBA;
-        m_pixelFormat = GL_BGRA_EXT;
-        m_pixelType = GL_UNSIGNED_SHORT_4_4_4_4_REV;
-        break;
-    case ColorFormat::R5G6B5:
-        m_internalFormat = GL_RGB;
-        m_pixelFormat = GL_BGR_EXT;
-        m_pixelType = GL_UNSIGNED_SHORT_5_6_5_REV;
-        break;
-    case ColorFormat::R8G8B8:
-        m_internalFormat = GL_RGB;
-        m_pixelFormat = GL_RGB;
-        m_pixelType = GL_UNSIGNED_BYTE;
-        break;
-    case ColorFormat::A8R8G8B8:
-        m_internalFormat = GL_RGBA;
-        m_pixelFormat = GL_BGRA_EXT;
-        m_pixelType =
-            m_driver->getExtensions().getVersion() >= GlVersion::V1_2 ? GL_UNSIGNED_INT_8_8_8_8_REV : GL_UNSIGNED_BYTE;
-        break;
-    default: {
+    const GlPixelFormat format = uploadFormat(m_colorFormat, m_driver->getExtensions().getVersion());
+    if (format.known) {
+        m_internalFormat = format.internalFormat;
+        m_pixelFormat = format.pixelFormat;
+        m_pixelType = format.pixelType;
+    } else {
         string message("Unsupported texture format: ");
         message.appendUnsigned(static_cast<u32>(m_colorFormat));
         getLogger()->log(message, LogLevel::ERR);
-        break;
-    }
     }
 
     const RefPtr<Image> level0 = makeUploadImage();
