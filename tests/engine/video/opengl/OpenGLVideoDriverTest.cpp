@@ -1,3 +1,4 @@
+#include "engine/core/device/HeadlessDevice.h"
 #include "engine/core/io/DiskReadFile.h"
 #include "engine/core/io/DiskWriteFile.h"
 #include "engine/core/text/Utf8.h"
@@ -37,6 +38,19 @@ color modulatedOver(color texel, color tint, color dst)
                  channel(texel.getBlue(), tint.getBlue(), dst.getBlue(), a));
 }
 
+// A device without a window of its own that draws into the test's window.
+class DeviceOverTestWindow : public HeadlessDevice
+{
+public:
+    explicit DeviceOverTestWindow(GlTestWindow* window) : HeadlessDevice(DeviceCreationParameters()), m_window(window) {}
+
+protected:
+    GlContext* createGlContext() override { return m_window->createContext(getCreationParameters()); }
+
+private:
+    GlTestWindow* m_window;
+};
+
 std::string glText(GLenum name)
 {
     const char* text = reinterpret_cast<const char*>(glGetString(name));
@@ -63,6 +77,20 @@ TEST_F(DisplayOpenGLDriver, StartsWithItsNameVendorAndExtensions)
     // A feature switched off is off whatever the extensions say.
     driver->setFeatureEnabled(VideoFeature::FrameBufferObject, false);
     EXPECT_FALSE(driver->hasFeature(VideoFeature::FrameBufferObject));
+}
+
+TEST_F(DisplayOpenGLDriver, ADeviceMakesItForDriverTypeThree)
+{
+    driver.reset();
+    const RefPtr<DeviceOverTestWindow> device =
+        RefPtr<DeviceOverTestWindow>::adopt(new DeviceOverTestWindow(window.get()));
+    LogCapture log;
+    ASSERT_TRUE(device->setVideoSettings(window->parameters()));
+    VideoDriver* made = device->getVideoDriver();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getDriverType(), DriverType::OpenGL);
+    EXPECT_TRUE(log.contains("INF: Using renderer: OpenGL ")) << log.text();
+    EXPECT_FALSE(log.contains("ERR: "));
 }
 
 TEST_F(DisplayOpenGLDriver, AskedSamplesComeBackAsTheFormatHasThem)
