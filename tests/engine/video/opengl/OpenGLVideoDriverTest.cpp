@@ -42,7 +42,9 @@ color modulatedOver(color texel, color tint, color dst)
 class DeviceOverTestWindow : public HeadlessDevice
 {
 public:
-    explicit DeviceOverTestWindow(GlTestWindow* window) : HeadlessDevice(DeviceCreationParameters()), m_window(window) {}
+    explicit DeviceOverTestWindow(GlTestWindow* window) : HeadlessDevice(DeviceCreationParameters()), m_window(window)
+    {
+    }
 
 protected:
     GlContext* createGlContext() override { return m_window->createContext(getCreationParameters()); }
@@ -249,6 +251,31 @@ TEST_F(DisplayOpenGLDriver, ShapesAndPixelsLandWhereTheyAreAsked)
             lit += shot->getPixel(x, y) == color(0xFFFFFFFFu) ? 1 : 0;
     EXPECT_EQ(lit, 1u);
     EXPECT_EQ(shot->getPixel(100, 100), color(0xFFFFFFFFu));
+}
+
+TEST_F(DisplayOpenGLDriver, TheDriversScissorCountsFromTheTopAndOutlivesAnImagesClip)
+{
+    const RefPtr<Image> white = makeRef<Image>(ContentKey(), ColorFormat::A8R8G8B8, size2du(4, 4));
+    for (u32 y = 0; y < 4; ++y)
+        for (u32 x = 0; x < 4; ++x)
+            white->setPixel(x, y, color(0xFFFFFFFFu));
+    const RefPtr<Texture> texture = RefPtr<Texture>::adopt(driver->createTextureFromImage(white.get()));
+    Material plain;
+    plain.lighting = false;
+    plain.zBuffer = DepthTest::Off;
+    driver->setMaterial(plain);
+    ASSERT_TRUE(driver->beginFrame(true, true, color(0xFF000000u), nullptr, nullptr));
+    driver->setScissorRect(rectInt(0, 0, static_cast<s32>(kWidth), 20));
+    driver->enableScissor(true);
+    const rectInt clip(0, 0, static_cast<s32>(kWidth), static_cast<s32>(kHeight));
+    driver->drawImage(texture.get(), rectInt(10, 40, 14, 44), rectInt(0, 0, 4, 4), &clip, nullptr, false);
+    driver->drawRectangle(color(0xFFFF0000u), rectInt(50, 10, 60, 50), nullptr);
+    driver->enableScissor(false);
+
+    const RefPtr<Image> shot = capture();
+    EXPECT_EQ(shot->getPixel(11, 41), color(0xFFFFFFFFu)); // the image's own clip held
+    EXPECT_EQ(shot->getPixel(55, 15), color(0xFFFF0000u));
+    EXPECT_EQ(shot->getPixel(55, 30), color(0xFF000000u)); // the driver's scissor again
 }
 
 TEST_F(DisplayOpenGLDriver, AResizeGrowsTheScreenAndMovesThe2DProjection)
