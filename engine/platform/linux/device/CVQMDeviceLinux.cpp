@@ -9,6 +9,7 @@
 #include "engine/core/text/Utf8.h"
 #include "engine/platform/CrashHandler.h"
 #include "engine/platform/linux/device/FileSystemLinux.h"
+#include "engine/platform/linux/device/GlxContextLinux.h"
 #include "engine/platform/linux/device/GlxVisualLinux.h"
 #include "engine/platform/linux/device/WindowCursorLinux.h"
 #include "engine/platform/linux/device/WindowEventLinux.h"
@@ -682,6 +683,20 @@ void CVQMDeviceLinux::onApplicationActivation(bool active)
     } else {
         restoreDisplayMode();
     }
+}
+
+bool CVQMDeviceLinux::lacksVideoDriver(u32 driverType) const
+{
+    // Direct3D is Windows' alone; OpenGL is built in.
+    return driverType == static_cast<u32>(DriverType::Direct3D8) ||
+           driverType == static_cast<u32>(DriverType::Direct3D9);
+}
+
+GlContext* CVQMDeviceLinux::createGlContext()
+{
+    if (!m_glTarget.window)
+        return nullptr;
+    return new GlxContextLinux(m_glTarget.display, m_glTarget.window, m_glTarget.framebufferConfig);
 }
 
 } // namespace qe

@@ -62,6 +62,8 @@ protected:
     void onApplicationActivation(bool active) override;
     void restoreDisplayMode() override;
     void applyWindowStyle() override;
+    bool lacksVideoDriver(u32 driverType) const override;
+    GlContext* createGlContext() override;
 
 private:
     void handleXEvent(_XEvent& event) override;

@@ -208,7 +208,7 @@ TEST_F(DisplayLinuxDevice, TheWindowOpensWithItsCaptionAndAGlReadyVisual)
     EXPECT_EQ(property("WM_NAME"), "VQM Title");
     EXPECT_EQ(property("WM_CLASS"), std::string("VQM Title\0VQM Title\0", 20));
     ASSERT_NE(device->getVideoDriver(), nullptr);
-    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::Null);
+    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::OpenGL);
     EXPECT_NE(device->getCursorControl(), nullptr);
     EXPECT_EQ(device->getCreationParameters().window, reinterpret_cast<void*>(window));
     EXPECT_TRUE(device->isWindowActive());
@@ -267,8 +267,8 @@ TEST_F(DisplayLinuxDevice, TheGamesSettingsNameTheWindowItMakesLater)
     ASSERT_NE(window, 0u);
     EXPECT_EQ(property("_NET_WM_NAME"), "Caption Test");
     EXPECT_EQ(property("WM_CLASS"), std::string("Caption Test\0Caption Test\0", 26));
-    EXPECT_TRUE(
-        log.contains("ERR: Could not create OpenGL driver.\r\nWRN: Falling back to the null video driver.\r\n"));
+    EXPECT_EQ(device->getVideoDriver()->getDriverType(), DriverType::OpenGL);
+    EXPECT_FALSE(log.contains("ERR:")) << log.text();
     pump();
     EXPECT_EQ(take({"video-removed", "video-created"}), (Lines{"video-removed", "video-created"}));
 }
