@@ -1,10 +1,10 @@
 #pragma once
 
-// A named sound with one or more alternative tracks, a group, a volume, a
-// loop flag and fades. A registered cue is a template that never sounds
-// itself: playing it makes an instance with copies of its tracks, so one cue
-// can sound several times at once. The sound manager owns the instances while
-// they play. Main thread only.
+// A sound that plays by name: its alternative tracks, group, volume, loop
+// flag and fades. What the manager registers is only a pattern; each play
+// clones it into a fresh instance with track copies of its own, so several
+// instances of one name can overlap. Instances belong to the manager until
+// they end. Main thread only.
 
 #include "engine/audio/driver/ISound.h"
 #include "engine/core/base/Types.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-// Keeps the game's settings and players in two files named "profile.dat":
-// the user's, in the file system's user data folder (the common settings and
-// one set per player), and the all-users one, in its common data folder (the
-// global settings). Both are XML, stored as ProfileScrambler describes.
+// Holds the game's settings and its players. Two "profile.dat" files store
+// them: the one in the user data folder has the common settings and a set
+// per player, the one in the shared data folder has the global settings.
+// Both are XML in the stored form ProfileScrambler describes.
 //
 // Saving writes the new file beside the old one and then replaces it, so a
 // save that stops half-way leaves the old file as it was. A stored file that

@@ -1,11 +1,11 @@
 #pragma once
 
-// A node that stretches one atlas image over its Bounds as a 3 x 3 grid:
-// the corners keep one texel per unit, the edges stretch along one axis and
-// the centre along both, so frames and panels of any size keep their
-// corners. Corners that do not fit shrink in proportion. The nine quads are
-// kept in screen coordinates and rebuilt lazily at the next draw after a
-// change. The node holds its image. Main thread only.
+// Draws one atlas image as nine pieces so a frame or panel scales to any
+// Bounds: corner pieces stay at their texel size, edge pieces stretch in one
+// direction, the middle in both. When the node is too small for the corners,
+// they are cut down by the same ratio. The pieces are cached in screen
+// space and rebuilt on the first draw after something changed. The node
+// keeps a reference to its image. Main thread only.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/math/Vector.h"

@@ -1,14 +1,13 @@
 #pragma once
 
-// NullVideoDriver: the driver of driver type 0 and the base of every real
-// driver. It keeps the state that needs no graphics interface (transforms,
-// viewport, screen size, lights, fog, the material renderer list, the
-// texture-creation flags, the frame counter, feature switches, scissor and
-// the quad batcher) and implements what can be done without one. What needs
-// a graphics interface draws nothing and answers false or null here, without
-// a log line; the real drivers override it. It also serves as the shader
-// program factory of every driver: the operations that read program files
-// are shared, the compiling ones log that shaders are not available.
+// NullVideoDriver: what driver type 0 makes, and what every real driver
+// derives from. It holds the state that needs no graphics API (transforms,
+// viewport and screen size, lights, fog, material renderers, texture flags,
+// frame counting, feature switches, scissor, the quad batcher) and does all
+// the work that needs none. Calls that would need a graphics API do nothing
+// here and answer false or null quietly; real drivers replace them. Every
+// driver is also its own shader program factory: reading program files is
+// shared, and compiling only logs that shaders are missing.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-// The OpenGL driver's built-in material renderers, one class per material
-// type it supports. Each binds the textures its type uses, lets the driver
-// apply the states every material shares, and, when the type (or a setting
-// the type reads) changed, sets the texture environment, blending and alpha
-// test that make the type look as it should; unsetting takes back what the
-// next type would not expect. They point at the driver without holding it.
+// One renderer class for each built-in material type the OpenGL driver
+// draws. A renderer binds its type's textures, has the driver apply the
+// common material states, and only on a change of type or of a setting it
+// reads does it reprogram texture combining, blending and the alpha test.
+// Leaving a type undoes whatever the following type would trip over. Each
+// keeps an uncounted pointer to its driver.
 
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/opengl/GlHeaders.h"

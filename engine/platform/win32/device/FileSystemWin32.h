@@ -1,10 +1,10 @@
 #pragma once
 
-// The file system of the Win32 device. Unless a folder has been set, the data
-// folders are made from the shell's application-data folders and the
+// The Win32 device's file system. Data folders the game has not set come
+// from the shell's per-user and all-users application-data folders plus the
 // device's identity settings: <user application data>\<publisher>[\<studio>]\<title>
-// and <common application data>\<publisher>\<title>. Every call composes the
-// path afresh and creates the levels that are missing.
+// and <common application data>\<publisher>\<title>. Each call builds the
+// path again and creates whatever part of it does not exist yet.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/io/FileSystem.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-// A bitmap font as text nodes use it: glyph rectangles on page images, with
-// per-glyph spacing, kerning pairs, and two font-wide settings (extra
-// kerning and a baseline offset) kept as properties. Fonts are loaded,
-// cached and shared by the content manager. A font without glyphs measures
-// (0, 0) and has nothing to draw.
+// A bitmap font for text nodes: each glyph is a rectangle on one of the
+// font's page images, with its own spacing; pairs of glyphs may kern; the
+// extra kerning and baseline offset of the whole font are properties. The
+// content manager loads and shares fonts. With no glyphs a font measures
+// (0, 0) and draws nothing.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/containers/Array.h"

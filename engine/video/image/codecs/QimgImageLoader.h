@@ -1,10 +1,10 @@
 #pragma once
 
-// The combined-image (".qimg") decoder: a colour part and an optional alpha
-// part, each raw, PNG or JPEG, described by the trailer of QimgTrailer.h.
-// The alpha part's first byte per pixel becomes the alpha of the result for
-// the formats with alpha; the result has the trailer's colour format, flag
-// and (from the margin version on) margins.
+// Loads ".qimg" files: a colour picture plus an optional alpha picture, each
+// stored raw, as PNG or as JPEG, laid out as QimgTrailer.h says. For colour
+// formats that carry alpha, the first byte of each alpha pixel is taken as
+// that pixel's alpha. The result gets the trailer's colour format and flag,
+// and its margins when the file's version stores them.
 
 #include "engine/video/image/ImageLoader.h"
 
