@@ -17,6 +17,13 @@
 
 namespace qe {
 
+namespace {
+
+// Bytes moved at a time from memory to disk by writeWholeFile.
+constexpr s32 kCopyBlockSize = 16 * 1024;
+
+} // namespace
+
 FileSystem::FileSystem(RandomGenerator* random) : m_random(random)
 {
     // The packed loader comes first: the game's content is a packed archive.
@@ -60,6 +67,30 @@ bool FileSystem::renameFile(const stringw& oldPath, const stringw& newPath)
 bool FileSystem::replaceFile(const stringw& source, const stringw& target)
 {
     return os::replaceFile(source, target);
+}
+
+bool FileSystem::writeWholeFile(const stringw& path, MemoryFile& content)
+{
+    const stringw saving = path + kSavingSuffix;
+    IOutputFile* file = createWriteFile(saving, false);
+    if (!file)
+        return false;
+    bool written = content.seek(0);
+    u8 block[kCopyBlockSize];
+    for (s32 count = 0; written && (count = content.read(block, kCopyBlockSize)) > 0;)
+        written = file->write(block, count) == count;
+    file->release();
+    // Measured once closed: a full disk may only show with the last bytes.
+    if (written) {
+        IInputFile* check = createReadFile(saving);
+        written = check && check->getSize() == content.getSize();
+        if (check)
+            check->release();
+    }
+    if (written && replaceFile(saving, path))
+        return true;
+    removeFile(saving);
+    return false;
 }
 
 stringw FileSystem::makeUniqueFileName(const stringw& folder, const stringw& prefix)

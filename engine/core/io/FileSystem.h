@@ -16,6 +16,7 @@
 
 namespace qe {
 
+class MemoryFile;
 class RandomGenerator;
 class XmlReader;
 class XmlWriter;
@@ -41,6 +42,13 @@ public:
     // Moves the file source over target in one step, replacing a file there;
     // what saves a file whole or not at all.
     virtual bool replaceFile(const stringw& source, const stringw& target);
+    // Added to a path for the file being written until it replaces the old
+    // one.
+    static constexpr const wchar* kSavingSuffix = u".tmp";
+    // Puts content's bytes at path whole or not at all: they go to a file
+    // beside it, which replaces path once it is closed at its full size.
+    // False, with nothing left behind, otherwise.
+    virtual bool writeWholeFile(const stringw& path, MemoryFile& content);
 
     // prefix plus six random digits, chosen so that folder + "/" + name does
     // not exist yet (an empty folder means the working folder). Empty when

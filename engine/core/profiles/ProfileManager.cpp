@@ -282,30 +282,9 @@ RefPtr<XmlReader> ProfileManager::openDocument(const stringw& path, bool retryAs
 
 bool ProfileManager::writeStoredFile(MemoryFile& content, const stringw& path)
 {
-    const stringw saving = path + kSavingSuffix;
-    IOutputFile* file = m_fileSystem->createWriteFile(saving, false);
-    if (!file)
-        return false;
+    const RefPtr<MemoryFile> stored = makeRef<MemoryFile>(stringw(kFileName), kContentChunkSize);
     content.seek(0);
-    bool written = m_scrambler.write(&content, file);
-    file->release();
-    // Measured once closed: a full disk may only show when the last buffered
-    // bytes go out.
-    written = written && fileSize(saving) == m_scrambler.storedSize(content.getSize());
-    if (written && m_fileSystem->replaceFile(saving, path))
-        return true;
-    m_fileSystem->removeFile(saving);
-    return false;
-}
-
-s64 ProfileManager::fileSize(const stringw& path) const
-{
-    IInputFile* file = m_fileSystem->createReadFile(path);
-    if (!file)
-        return -1;
-    const s64 size = file->getSize();
-    file->release();
-    return size;
+    return m_scrambler.write(&content, stored.get()) && m_fileSystem->writeWholeFile(path, *stored);
 }
 
 } // namespace qe

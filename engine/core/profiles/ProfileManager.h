@@ -31,8 +31,6 @@ class ProfileManager : public ReferenceCounted
 {
 public:
     static constexpr const wchar* kFileName = u"profile.dat";
-    // The file being saved, until it replaces the old one.
-    static constexpr const wchar* kSavingSuffix = u".tmp";
     // A damaged file, kept for support.
     static constexpr const wchar* kDamagedSuffix = u".bad";
 
@@ -121,8 +119,6 @@ private:
     // Writes content (from its start) to path in stored form, by way of a
     // file beside it; false, with path untouched, on any failure.
     bool writeStoredFile(MemoryFile& content, const stringw& path);
-    // The size of the file at path, -1 when it cannot be opened.
-    s64 fileSize(const stringw& path) const;
 
     RefPtr<FileSystem> m_fileSystem;
     ProfileSetFactory m_makeSet;

@@ -1,6 +1,7 @@
 #include "engine/video/content/manager/CContentManager.h"
 
 #include "engine/core/io/FileSystem.h"
+#include "engine/core/io/MemoryFile.h"
 #include "engine/core/io/IInputFile.h"
 #include "engine/core/io/IOutputFile.h"
 #include "engine/core/io/PathUtil.h"
@@ -19,6 +20,9 @@ namespace {
 
 // Extensions tried, in order, for a picture that is missing under its name.
 constexpr const char16_t* kFallbackExtensions[] = {u".qimg"};
+
+// Growth step of the memory file a save is made in.
+constexpr s32 kSaveChunkSize = 64 * 1024;
 
 bool isPictureType(u32 type)
 {
@@ -270,10 +274,11 @@ bool CContentManager::save(u32 type, IContent* content, const stringw& path, con
     IContentProcessor* processor = m_processors ? m_processors->getProcessor(type) : nullptr;
     if (!processor || !m_fileSystem)
         return false;
-    const RefPtr<IOutputFile> file = RefPtr<IOutputFile>::adopt(m_fileSystem->createWriteFile(path, false));
-    if (!file)
-        return false;
-    return processor->save(this, content, file.get(), params);
+    // Made in memory under the target's own name (writers choose by it), and
+    // put on disk only once the processor reports success, so a refused or
+    // failed save keeps the old file.
+    const RefPtr<MemoryFile> file = makeRef<MemoryFile>(path, kSaveChunkSize);
+    return processor->save(this, content, file.get(), params) && m_fileSystem->writeWholeFile(path, *file);
 }
 
 bool CContentManager::add(const ContentKey& key, IContent* content)

@@ -6,8 +6,11 @@
 #include "engine/video/image/Image.h"
 #include "tests/support/ContentTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace qe {
 namespace {
@@ -207,6 +210,38 @@ TEST_F(ContentManagerTest, ASecondProcessorOfATypeIsIgnored)
     world.processors->addProcessor(makeRef<SelfCachingProcessor>().get());
     EXPECT_EQ(world.processors->getProcessor(kImageContentType), first);
     EXPECT_EQ(log.lineCount(), 0u);
+}
+
+// Writes a few bytes, then answers what the test asks for.
+class HalfWritingProcessor : public IContentProcessor
+{
+public:
+    HalfWritingProcessor(u32 type, bool succeeds) : m_type(type), m_succeeds(succeeds) {}
+    u32 getContentType() const override { return m_type; }
+    IContent* load(CContentManager*, IInputFile*, const ContentKey&) override { return nullptr; }
+    bool save(CContentManager*, IContent*, IOutputFile* file, const void*) override
+    {
+        file->write("new", 3);
+        return m_succeeds;
+    }
+    void reload(Event*, ContentCacheMap&) override {}
+
+private:
+    u32 m_type;
+    bool m_succeeds;
+};
+
+TEST_F(ContentManagerTest, ASaveReplacesTheOldFileOnlyWhenItSucceeds)
+{
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "processor succeeds" : "processor refuses");
+        world.writeText("out.bin", "old file");
+        const u32 type = succeeds ? makeContentType('w', 'h', 'o', 'l') : makeContentType('h', 'a', 'l', 'f');
+        world.processors->addProcessor(makeRef<HalfWritingProcessor>(type, succeeds).get());
+        EXPECT_EQ(manager().save(type, nullptr, stringw("out.bin"), nullptr), succeeds);
+        EXPECT_EQ(test::readDiskFile("out.bin"), succeeds ? "new" : "old file");
+        EXPECT_FALSE(std::filesystem::exists("out.bin.tmp"));
+    }
 }
 
 TEST_F(ContentManagerTest, SavedImagesAndScenesLoadBack)
