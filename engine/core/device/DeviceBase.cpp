@@ -529,6 +529,7 @@ void DeviceBase::createSharedServices()
     if (!m_contentProcessorsManager) {
         m_contentProcessorsManager = new CContentProcessorsManager(
             m_videoDriver.get(), m_audioDriver.get(), m_fileSystem.get(), EngineServices::instance()->getNodeFactory());
+        registerStandardProcessors(*m_contentProcessorsManager);
         addEventReceiver(m_contentProcessorsManager, kContentProcessorsPriority);
     }
     m_lastUpdateTime = m_timer->getTime();

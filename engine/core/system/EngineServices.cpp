@@ -32,6 +32,7 @@ EngineServices::~EngineServices()
     release(m_imageLoaders);
     release(m_nodeFactory);
     release(m_random);
+    release(m_emitters);
 }
 
 Dictionary* EngineServices::getDictionary()

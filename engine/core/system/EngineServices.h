@@ -1,7 +1,8 @@
 #pragma once
 
 // Owns the objects the whole engine shares: property types, sound decoders,
-// dictionary, image loaders, node factory, random generator.
+// dictionary, image loaders, node factory, random generator, particle
+// emitter registry.
 //
 // This class sits in core but its members belong to higher layers, so each
 // accessor is defined in its member's own layer and makes the member on first
@@ -13,6 +14,7 @@
 namespace qe {
 
 class Dictionary;
+class EmitterRegistry;
 class ImageLoaderRegistry;
 class NodeFactory;
 class PropertyTypeRegistry;
@@ -36,6 +38,7 @@ public:
     ImageLoaderRegistry* getImageLoaderRegistry();
     NodeFactory* getNodeFactory();
     RandomGenerator* getRandomGenerator();
+    EmitterRegistry* getEmitterRegistry();
 
 private:
     // A member as callers see it, and the counted base it is released through.
@@ -75,6 +78,7 @@ private:
     Member<ImageLoaderRegistry> m_imageLoaders;
     Member<NodeFactory> m_nodeFactory;
     Member<RandomGenerator> m_random;
+    Member<EmitterRegistry> m_emitters;
 };
 
 } // namespace qe

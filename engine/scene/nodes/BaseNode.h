@@ -266,6 +266,11 @@ public:
     bool isNotInChildList() const { return m_notInChildList; }
     void setNotInChildList(bool notInChildList) { m_notInChildList = notInChildList; }
 
+    // A node made at run time that scene files leave out (saveToXml writes
+    // nothing for it or its subtree). Not copied by clones.
+    bool isNotSaved() const { return m_notSaved; }
+    void setNotSaved(bool notSaved) { m_notSaved = notSaved; }
+
     // Maps the node's space to the screen; m[14] holds the node's depth.
     const matrix4x4& getAbsoluteTransform() const { return m_absoluteTransform; }
     f32 getAbsoluteDepth() const { return m_absoluteTransform.m[14]; }
@@ -481,6 +486,7 @@ private:
     bool m_debugDataVisible = false;
     bool m_bubbleAnimStateEvents = false;
     bool m_notInChildList = false;
+    bool m_notSaved = false;
     bool m_childrenClipped = false;
     array<BaseNode**> m_weakPointers;
 };

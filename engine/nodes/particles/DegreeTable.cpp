@@ -1,0 +1,39 @@
+#include "engine/nodes/particles/DegreeTable.h"
+
+#include <cmath>
+
+namespace qe {
+
+namespace {
+
+constexpr s32 kTableSize = 360 + 90;
+
+struct SineTable
+{
+    SineTable()
+    {
+        for (s32 i = 0; i < kTableSize; ++i)
+            values[i] = static_cast<f32>(std::sin((i % 360) * 3.14159265358979323846 / 180.0));
+    }
+    f32 values[kTableSize];
+};
+
+} // namespace
+
+const f32* sineTable()
+{
+    static const SineTable table;
+    return table.values;
+}
+
+s32 truncateDegrees(f32 degrees)
+{
+    constexpr f32 kLimit = 2147483520.0f; // the largest float below 2^31
+    if (degrees > -kLimit && degrees < kLimit)
+        return reduceDegrees(static_cast<s32>(degrees));
+    if (!std::isfinite(degrees))
+        return 0;
+    return reduceDegrees(static_cast<s32>(std::fmod(degrees, 360.0f)));
+}
+
+} // namespace qe
