@@ -26,11 +26,8 @@ const f32* sineTable()
     return table.values;
 }
 
-s32 truncateDegrees(f32 degrees)
+s32 truncateHugeDegrees(f32 degrees)
 {
-    constexpr f32 kLimit = 2147483520.0f; // the largest float below 2^31
-    if (degrees > -kLimit && degrees < kLimit)
-        return reduceDegrees(static_cast<s32>(degrees));
     if (!std::isfinite(degrees))
         return 0;
     return reduceDegrees(static_cast<s32>(std::fmod(degrees, 360.0f)));

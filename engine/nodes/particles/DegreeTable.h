@@ -20,9 +20,18 @@ inline s32 reduceDegrees(s32 degrees)
     return r < 0 ? r + 360 : r;
 }
 
+// truncateDegrees for angles beyond the s32 range, NaN and infinities (0).
+s32 truncateHugeDegrees(f32 degrees);
+
 // A float angle truncated toward zero to whole degrees and reduced; any
-// float is safe (NaN and infinities give 0).
-s32 truncateDegrees(f32 degrees);
+// float is safe.
+inline s32 truncateDegrees(f32 degrees)
+{
+    constexpr f32 kLimit = 2147483520.0f; // the largest float below 2^31
+    if (degrees > -kLimit && degrees < kLimit)
+        return reduceDegrees(static_cast<s32>(degrees));
+    return truncateHugeDegrees(degrees);
+}
 
 inline f32 sinDegrees(s32 degrees)
 {

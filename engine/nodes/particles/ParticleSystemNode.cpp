@@ -30,6 +30,21 @@ PropertyTableEntry imageEntry(const char* name)
                               }};
 }
 
+// colorf::toColor, without its double arithmetic for the usual channels.
+color packColor(const colorf& c)
+{
+    constexpr f32 kLimit = 8388608.0f; // 2^23: past it the float has no fraction
+    const f32 a = c.a * 255.0f;
+    const f32 r = c.r * 255.0f;
+    const f32 g = c.g * 255.0f;
+    const f32 b = c.b * 255.0f;
+    if (!(a > -kLimit && a < kLimit && r > -kLimit && r < kLimit && g > -kLimit && g < kLimit && b > -kLimit &&
+          b < kLimit))
+        return c.toColor();
+    return color(static_cast<u32>(static_cast<s32>(a)), static_cast<u32>(static_cast<s32>(r)),
+                 static_cast<u32>(static_cast<s32>(g)), static_cast<u32>(static_cast<s32>(b)));
+}
+
 void addColor(colorf& colour, const colorf& velocity, f32 seconds)
 {
     colour.r += velocity.r * seconds;
@@ -266,17 +281,29 @@ bool ParticleSystemNode::run(u32 elapsed)
         const vector3d origin = getEmissionPosition();
         m_emitter->setOrigin(vector2d(origin.x, origin.y));
     }
-    updateParticles(elapsed);
-    buildQuads();
+    // Particles only go in the update, so room for those alive now is enough.
+    m_mesh->prepareQuads(m_particles.size(), image->getSourceRect());
+    updateParticles(elapsed, QuadShape(*image, getAbsoluteTint()));
+    m_mesh->primitiveCount = m_particles.size() * 2;
     return true;
 }
 
-void ParticleSystemNode::updateParticles(u32 elapsed)
+ParticleSystemNode::QuadShape::QuadShape(const AtlasImage& image, color tint)
+    : tint(tint), tinted(!(tint == color(0xFFFFFFFFu))), sines(sineTable())
+{
+    const rect& source = image.getSourceRect();
+    const size2du& size = image.getTexture()->getSize();
+    halfWidth = (source.x2 - source.x1) * static_cast<f32>(size.width) * 0.5f;
+    halfHeight = (source.y2 - source.y1) * static_cast<f32>(size.height) * 0.5f;
+}
+
+void ParticleSystemNode::updateParticles(u32 elapsed, const QuadShape& shape)
 {
     const f32 dt = static_cast<f32>(elapsed) * kSecondsPerMillisecond;
     const u32 colorCount = m_colors.size();
     const f32 segment = colorCount >= 2 ? 1.0f / static_cast<f32>(colorCount - 1) : 1.0f;
     const f32 elapsedMs = static_cast<f32>(elapsed);
+    Vertex* vertices = m_mesh->vertices();
     u32 i = 0;
     while (i < m_particles.size()) {
         Particle& p = m_particles[i];
@@ -312,54 +339,40 @@ void ParticleSystemNode::updateParticles(u32 elapsed)
         } else {
             p.scale += p.scaleVelocity * dt;
         }
+        writeQuad(p, shape, vertices + i * kCorners);
         ++i;
     }
 }
 
-void ParticleSystemNode::buildQuads()
+void ParticleSystemNode::writeQuad(const Particle& particle, const QuadShape& shape, Vertex* quad)
 {
-    const AtlasImage* image = getTextureInUse();
-    const rect& source = image->getSourceRect();
-    const u32 count = m_particles.size();
-    m_mesh->prepareQuads(count, source);
-
-    const size2du& size = image->getTexture()->getSize();
-    const f32 halfWidth = (source.x2 - source.x1) * static_cast<f32>(size.width) * 0.5f;
-    const f32 halfHeight = (source.y2 - source.y1) * static_cast<f32>(size.height) * 0.5f;
-    const color tint = getAbsoluteTint();
-    const bool tinted = !(tint == color(0xFFFFFFFFu));
-    const f32* sines = sineTable();
-    const Particle* particle = m_particles.data();
-    Vertex* quad = m_mesh->vertices();
-    for (u32 k = 0; k < count; ++k, ++particle, quad += kCorners) {
-        const f32 hx = halfWidth * particle->scale;
-        const f32 hy = halfHeight * particle->scale;
-        const s32 a = truncateDegrees(particle->angle);
-        const f32 s = sines[a];
-        const f32 c = sines[a + kQuarterTurn];
-        // g = (-hx, -hy) and p = (hx, -hy), each turned by a.
-        const f32 gx = -hx * c + hy * s;
-        const f32 gy = -hx * s - hy * c;
-        const f32 px = hx * c + hy * s;
-        const f32 py = hx * s - hy * c;
-        const f32 x = particle->position.x;
-        const f32 y = particle->position.y;
-        color shade = particle->colour.toColor();
-        if (tinted)
-            shade = shade.modulate(tint);
-        quad[0].position.x = x + gx;
-        quad[0].position.y = y + gy;
-        quad[1].position.x = x + px;
-        quad[1].position.y = y + py;
-        quad[2].position.x = x - gx;
-        quad[2].position.y = y - gy;
-        quad[3].position.x = x - px;
-        quad[3].position.y = y - py;
-        quad[0].color = shade;
-        quad[1].color = shade;
-        quad[2].color = shade;
-        quad[3].color = shade;
-    }
+    const f32 hx = shape.halfWidth * particle.scale;
+    const f32 hy = shape.halfHeight * particle.scale;
+    const s32 a = truncateDegrees(particle.angle);
+    const f32 s = shape.sines[a];
+    const f32 c = shape.sines[a + kQuarterTurn];
+    // g = (-hx, -hy) and p = (hx, -hy), each turned by a.
+    const f32 gx = -hx * c + hy * s;
+    const f32 gy = -hx * s - hy * c;
+    const f32 px = hx * c + hy * s;
+    const f32 py = hx * s - hy * c;
+    const f32 x = particle.position.x;
+    const f32 y = particle.position.y;
+    color shade = packColor(particle.colour);
+    if (shape.tinted)
+        shade = shade.modulate(shape.tint);
+    quad[0].position.x = x + gx;
+    quad[0].position.y = y + gy;
+    quad[1].position.x = x + px;
+    quad[1].position.y = y + py;
+    quad[2].position.x = x - gx;
+    quad[2].position.y = y - gy;
+    quad[3].position.x = x - px;
+    quad[3].position.y = y - py;
+    quad[0].color = shade;
+    quad[1].color = shade;
+    quad[2].color = shade;
+    quad[3].color = shade;
 }
 
 void ParticleSystemNode::render(VideoDriver* driver, u32)

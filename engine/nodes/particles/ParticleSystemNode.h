@@ -129,8 +129,22 @@ private:
     void adoptEmitter(BaseEmitter* emitter);
     // The texture in use on the material's first layer.
     void updateMaterialTexture();
-    void updateParticles(u32 elapsed);
-    void buildQuads();
+    // What the quads of one update share: the image's half size, the tint
+    // and the sine table.
+    struct QuadShape
+    {
+        QuadShape(const AtlasImage& image, color tint);
+        f32 halfWidth;
+        f32 halfHeight;
+        color tint;
+        bool tinted;
+        const f32* sines;
+    };
+
+    // Ages, removes and moves the particles and writes the quad of each one
+    // that stays.
+    void updateParticles(u32 elapsed, const QuadShape& shape);
+    static void writeQuad(const Particle& particle, const QuadShape& shape, Vertex* quad);
     Scheduler* sceneScheduler() const { return getSceneScheduler(); }
     BaseNode* findGlobalParent();
     void forgetGlobalParent();

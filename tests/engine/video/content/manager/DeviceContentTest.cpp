@@ -1,10 +1,13 @@
 // The device's part: it owns the processors manager, delivers driver events
 // to it before the content managers, and makes content managers over it.
+// The standard nodes add their processors and classes when it starts.
 
 #include "engine/audio/driver/AudioDriver.h"
 #include "engine/audio/driver/ISound.h"
 #include "engine/audio/driver/ISoundPack.h"
 #include "engine/core/device/HeadlessDevice.h"
+#include "engine/core/system/EngineServices.h"
+#include "engine/scene/nodes/NodeFactory.h"
 #include "engine/video/content/manager/CContentManager.h"
 #include "engine/video/content/manager/CContentProcessorsManager.h"
 #include "engine/video/content/sounds/SoundProcessor.h"
@@ -26,6 +29,12 @@ TEST(DeviceContent, TheDeviceMakesContentManagersOverItsProcessors)
     EXPECT_EQ(device.getEventReceivers()[0].priority, -1);
     EXPECT_EQ(processors->getVideoDriver(), device.getVideoDriver());
     EXPECT_EQ(processors->getFileSystem(), device.getFileSystem());
+    // The standard nodes' processors and classes come from the layer above.
+    EXPECT_TRUE(processors->getProcessor(makeContentType('p', 'e', 'm', 't')));
+    EXPECT_TRUE(processors->getProcessor(makeContentType('p', 'r', 't', 'c')));
+    NodeFactory* factory = EngineServices::instance()->getNodeFactory();
+    EXPECT_TRUE(factory->isClassRegistered(stringw(u"ParticleSystemNode")));
+    EXPECT_TRUE(factory->isClassRegistered(stringw(u"SpawnerNode")));
 
     const RefPtr<CContentManager> manager = RefPtr<CContentManager>::adopt(device.createContentManager());
     ASSERT_TRUE(manager);
