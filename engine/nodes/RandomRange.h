@@ -1,12 +1,15 @@
 #pragma once
 
 // A value drawn from a (minimum, maximum) range through the engine's shared
-// multiply-with-carry stream, as particle emitters and spawners draw theirs.
+// multiply-with-carry stream, as particle emitters and spawners draw theirs,
+// and such a range written as a property value.
 
 #include "engine/core/base/Types.h"
 #include "engine/core/math/RandomGenerator.h"
 #include "engine/core/math/Vector.h"
 #include "engine/core/system/EngineServices.h"
+#include "engine/core/text/String.h"
+#include "engine/scene/properties/Properties.h"
 
 namespace qe {
 
@@ -30,6 +33,13 @@ inline f32 randomInRange(const vector2d& range)
 inline u32 randomWhole(u32 minimum, u32 maximum)
 {
     return EngineServices::instance()->getRandomGenerator()->rangeInt(minimum, maximum);
+}
+
+// Writes range under name unless it equals byDefault.
+inline void writeRange(Properties& set, const char* name, const vector2d& range, const vector2d& byDefault)
+{
+    if (range.x != byDefault.x || range.y != byDefault.y)
+        set.setVector2d(string(name), range);
 }
 
 } // namespace qe

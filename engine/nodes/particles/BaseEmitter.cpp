@@ -4,6 +4,7 @@
 #include "engine/core/xml/XmlReader.h"
 #include "engine/core/xml/XmlWriter.h"
 #include "engine/nodes/particles/EmitterProperties.h"
+#include "engine/nodes/RandomRange.h"
 #include "engine/scene/properties/PropertyDataResource.h"
 #include "engine/video/content/manager/CContentManager.h"
 

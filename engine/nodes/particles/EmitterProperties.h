@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading and writing the emitters' values in property sets: a value read
-// only when its name is present, and the atlas image of a value.
+// Reading the emitters' values from property sets: a value read only when
+// its name is present, and the atlas image of a value.
 
 #include "engine/core/base/Types.h"
 #include "engine/scene/nodes/Reflection.h"
@@ -24,13 +24,6 @@ bool readPresentProperty(const Properties& set, const char* name, T& out)
         return false;
     out = PropertyValueTraits<T>::read(set.getAt(static_cast<u32>(index)));
     return true;
-}
-
-// Writes a range under name unless it equals its default.
-inline void writeRange(Properties& set, const char* name, const vector2d& range, const vector2d& byDefault)
-{
-    if (range.x != byDefault.x || range.y != byDefault.y)
-        set.setVector2d(string(name), range);
 }
 
 } // namespace qe

@@ -30,12 +30,6 @@ s32 truncateToInt(f32 value)
     return static_cast<s32>(value);
 }
 
-void writeRange(Properties& set, const char* name, const vector2d& range, const vector2d& byDefault)
-{
-    if (range.x != byDefault.x || range.y != byDefault.y)
-        set.setVector2d(string(name), range);
-}
-
 } // namespace
 
 SpawnerNode::SpawnerNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager)
