@@ -9,6 +9,10 @@
 #include "engine/video/driver/Texture.h"
 #include "engine/video/driver/VideoDriver.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qe {
 
 namespace {
@@ -30,19 +34,19 @@ PropertyTableEntry imageEntry(const char* name)
                               }};
 }
 
-// colorf::toColor, without its double arithmetic for the usual channels.
+// colorf::toColor for every float, with four conversions at once: a channel
+// beyond the 32-bit range converts to 0x80000000 here and to a multiple of
+// 256 there, so its low byte is 0 either way.
 color packColor(const colorf& c)
 {
-    constexpr f32 kLimit = 8388608.0f; // 2^23: past it the float has no fraction
-    const f32 a = c.a * 255.0f;
-    const f32 r = c.r * 255.0f;
-    const f32 g = c.g * 255.0f;
-    const f32 b = c.b * 255.0f;
-    if (!(a > -kLimit && a < kLimit && r > -kLimit && r < kLimit && g > -kLimit && g < kLimit && b > -kLimit &&
-          b < kLimit))
-        return c.toColor();
-    return color(static_cast<u32>(static_cast<s32>(a)), static_cast<u32>(static_cast<s32>(r)),
-                 static_cast<u32>(static_cast<s32>(g)), static_cast<u32>(static_cast<s32>(b)));
+#if defined(__SSE2__)
+    const __m128 scaled = _mm_mul_ps(_mm_setr_ps(c.b, c.g, c.r, c.a), _mm_set1_ps(255.0f));
+    const __m128i bytes = _mm_and_si128(_mm_cvttps_epi32(scaled), _mm_set1_epi32(0xFF));
+    const __m128i words = _mm_packs_epi32(bytes, bytes);
+    return color(static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))));
+#else
+    return c.toColor();
+#endif
 }
 
 void addColor(colorf& colour, const colorf& velocity, f32 seconds)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -334,6 +336,28 @@ TEST_F(ParticleSystemNodeTest, DrawsOneTurnedTintedQuadPerParticle)
         EXPECT_EQ(draw.vertices[i].position.z, 0.0f);
         EXPECT_EQ(draw.vertices[i].texCoord, uvs[i]);
         EXPECT_EQ(draw.vertices[i].color, color(0x80ff7f00u));
+    }
+}
+
+TEST_F(ParticleSystemNodeTest, QuadColoursPackAsTheColourConversionDoes)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const colorf colours[] = {
+        {1, 0.5f, 0, 1},          {0.2f, 0.4f, 0.6f, 0.8f}, {1.5f, -0.5f, 2.0f, -1.0f},
+        {1e20f, -1e20f, 3e9f, 0}, {nan, inf, -inf, 0.999f}, {9e6f, -9e6f, 1e10f, 1},
+    };
+    const RefPtr<ParticleSystemNode> node = world.node();
+    node->setAtlasTexture(image.get());
+    for (const colorf& colour : colours) {
+        place(*node, {1000});
+        node->getParticles()[node->getParticles().size() - 1].colour = colour;
+    }
+    node->run(0);
+    const Vertex* vertices = static_cast<const Vertex*>(node->getMesh().getVertices());
+    for (u32 i = 0; i < std::size(colours); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vertices[i * 4].color, colours[i].toColor());
     }
 }
 
