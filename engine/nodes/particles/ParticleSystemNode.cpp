@@ -1,5 +1,6 @@
 #include "engine/nodes/particles/ParticleSystemNode.h"
 
+#include "engine/nodes/NodeDrawing.h"
 #include "engine/nodes/particles/DegreeTable.h"
 #include "engine/nodes/particles/EmitterProperties.h"
 #include "engine/scene/properties/Properties.h"
@@ -65,14 +66,8 @@ ParticleSystemNode::ParticleSystemNode(const ContentKey& key, BaseNode* parent, 
       m_particles(kDefaultCapacity),
       m_mesh(makeRef<ParticleMesh>())
 {
-    m_material.type = MaterialType::SpriteColorModulate;
-    m_material.layerCount = 1;
-    m_material.gouraudShading = false;
-    m_material.lighting = false;
-    m_material.zBuffer = DepthTest::Off;
-    m_material.zWriteEnable = false;
-    m_material.backfaceCulling = false;
-    m_material.additiveBlending = false;
+    // Unlike sprites, the layer keeps the default wrap mode and filtering.
+    setUpFlatMaterial(m_material, MaterialType::SpriteColorModulate, TextureWrap::Repeat);
 }
 
 ParticleSystemNode::~ParticleSystemNode()
@@ -175,7 +170,7 @@ void ParticleSystemNode::setEmitterTexture(AtlasImage* image)
 void ParticleSystemNode::updateMaterialTexture()
 {
     AtlasImage* image = getTextureInUse();
-    m_material.layers[0].texture = image ? image->getImageTexture() : nullptr;
+    showImageInMaterial(m_material, image);
     if (image)
         m_mesh->setTextureCoordinates(image->getSourceRect());
 }
@@ -271,8 +266,7 @@ void ParticleSystemNode::collectRenderItems(RenderQueue& queue)
             m_pendingPregen = 0;
         }
     }
-    const AtlasImage* image = getTextureInUse();
-    if (image && image->getTexture() && !m_particles.empty())
+    if (drawableTexture(getTextureInUse()) && !m_particles.empty())
         queue.push_back(RenderItem{this, 0, getAbsoluteDepth()});
 }
 
