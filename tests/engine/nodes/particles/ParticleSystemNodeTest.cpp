@@ -263,6 +263,39 @@ TEST_F(ParticleSystemNodeTest, GlobalParticlesStayWhereTheyWereEmitted)
     }
 }
 
+TEST_F(ParticleSystemNodeTest, NeitherTheNodeNorItsEmitterKeepsPointersToWhatHasGone)
+{
+    // The ancestor the node emits into dies after the node has left it.
+    auto layer = makeRef<BaseNode>(ContentKey(world.manager(), stringw()), nullptr, nullptr);
+    layer->setName(NameId("Layer"));
+    layer->setPosition(vector3d(50, 20, 0));
+    auto node = makeRef<ParticleSystemNode>(ContentKey(world.manager(), stringw()), layer.get(), nullptr);
+    node->setPosition(vector3d(10, 5, 0));
+    node->setGlobal(true);
+    node->setGlobalParentName(NameId("Layer"));
+    layer->updateTransform();
+    EXPECT_EQ(node->getEmissionPosition(), vector3d(10, 5, 0));
+    node->setParent(nullptr);
+    layer = nullptr;
+    node->updateTransform();
+    EXPECT_EQ(node->getEmissionPosition(), vector3d(10, 5, 0)); // now on the screen
+    test::RecordingVideoDriver driver;
+    node->render(&driver, 0);
+    ASSERT_FALSE(driver.worldTransforms.empty());
+    EXPECT_TRUE(driver.worldTransforms.front().isIdentity());
+
+    // An emitter that someone else still holds when its node goes has no
+    // particles left to write into.
+    world.content.writeText("fx/Glow.pemt", R"(<ParticleEmitter Type="PointEmitter"></ParticleEmitter>)");
+    node->setEmitterName(stringw(u"fx/Glow.pemt"));
+    const RefPtr<BaseEmitter> emitter(node->getEmitter());
+    ASSERT_TRUE(emitter);
+    EXPECT_EQ(emitter->getParticles(), &node->getParticles());
+    node = nullptr;
+    EXPECT_EQ(emitter->getParticles(), nullptr);
+    EXPECT_FALSE(emitter->run(1000));
+}
+
 TEST_F(ParticleSystemNodeTest, DisablingFreezesAndDisablingTheEmitterLetsParticlesFinish)
 {
     const RefPtr<PointEmitter> emitter = addEmitter(u"Fx");
