@@ -10,7 +10,6 @@
 // video driver and hit-tested, so that the standard nodes lay out and draw
 // what the file set.
 
-#include "engine/core/content/IContentLoader.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/MemoryFile.h"
@@ -25,6 +24,7 @@
 #include "engine/scene/nodes/TemplateCollectionNode.h"
 #include "engine/scene/states/Animator.h"
 #include "engine/scene/states/State.h"
+#include "engine/video/content/manager/CContentManager.h"
 #include "engine/video/driver/NullVideoDriver.h"
 #include "engine/video/driver/QuadBatcher.h"
 
@@ -72,28 +72,26 @@ qe::BaseNode* readScene(const qe::u8* data, std::size_t size, qe::CContentManage
     return nullptr;
 }
 
-// Every scene path is the fuzz input again, up to a few loads per input.
-class InputLoader : public qe::IContentLoader
+// A content manager without files: every scene path is the fuzz input again,
+// up to a few loads per input, and nothing else loads. Being a real manager,
+// it also serves nodes that look things up in its cache.
+class InputLoader : public qe::CContentManager
 {
 public:
-    InputLoader(const qe::u8* data, std::size_t size) : m_data(data), m_size(size) {}
-
-    qe::CContentManager* manager() { return reinterpret_cast<qe::CContentManager*>(this); }
-    static qe::IContentLoader* resolve(qe::CContentManager* manager)
+    InputLoader(const qe::u8* data, std::size_t size)
+        : qe::CContentManager(nullptr, nullptr, nullptr), m_data(data), m_size(size)
     {
-        return reinterpret_cast<InputLoader*>(manager);
     }
 
-    qe::ReferenceCounted* load(qe::u32 type, const qe::stringw& path, bool) override
+    qe::CContentManager* manager() { return this; }
+
+    qe::IContent* load(qe::u32 type, const qe::stringw& path, bool) override
     {
         if (type != qe::BaseNode::kContentType || path.empty() || m_loads >= 4)
             return nullptr;
         ++m_loads;
         return readScene(m_data, m_size, manager());
     }
-
-    qe::stringw resolvePath(const qe::stringw& path) const override { return path; }
-    qe::stringw makeRelativePath(const qe::stringw& path) const override { return path; }
 
 private:
     const qe::u8* m_data;
@@ -213,11 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > static_cast<std::size_t>(qe::XmlReader::kMaxFileSize))
         return 0;
     qe::Logger::setOutput(&discardLog, nullptr);
-    qe::setContentLoaderResolver(&InputLoader::resolve);
     qe::registerStandardNodes(qe::getNodeFactory());
 
-    InputLoader loader(data, size);
-    qe::RefPtr<qe::BaseNode> first = qe::RefPtr<qe::BaseNode>::adopt(readScene(data, size, loader.manager()));
+    const qe::RefPtr<InputLoader> loader = qe::makeRef<InputLoader>(data, size);
+    qe::RefPtr<qe::BaseNode> first = qe::RefPtr<qe::BaseNode>::adopt(readScene(data, size, loader->manager()));
     if (!first)
         return 0;
     const std::vector<qe::u8> written = writeScene(*first);
