@@ -86,8 +86,7 @@ public:
     bool makeTexture(d3d9::Format format) override
     {
         return SUCCEEDED(m_device->CreateTexture(m_size.width, m_size.height, m_mipMaps ? 0 : 1, 0,
-                                                 static_cast<D3DFORMAT>(format), D3DPOOL_MANAGED, &m_texture,
-                                                 nullptr));
+                                                 static_cast<D3DFORMAT>(format), D3DPOOL_MANAGED, &m_texture, nullptr));
     }
 
 private:

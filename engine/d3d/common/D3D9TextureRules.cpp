@@ -255,8 +255,8 @@ void filterLevel16(const MipSurface& upper, MipSurface& lower, bool a1r5g5b5)
         u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
         for (u32 x = 0; x < width; ++x) {
             u32 sum[4] = {0, 0, 0, 0};
-            for (u16 pixel : {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x),
-                              read16(bottom, 2 * x + 1)}) {
+            for (u16 pixel :
+                 {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x), read16(bottom, 2 * x + 1)}) {
                 u32 channels[4];
                 widen(pixel, a1r5g5b5, channels);
                 for (u32 channel = 0; channel < 4; ++channel)

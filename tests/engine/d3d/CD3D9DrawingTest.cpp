@@ -81,8 +81,7 @@ TEST_F(D3D9Drawing, SpritesThroughTheQuadBatcherBlendAsTheSpriteMaterialsSay)
          color(0xFF808080u)},
         {"modulate, additive", MaterialType::SpriteColorModulate, true, color(0x80FF0000u), color(0xFFFFFFFFu)},
         {"add, opaque", MaterialType::SpriteColorAdd, false, color(0xFF202020u), color(0xFF404000u)},
-        {"add, half-transparent vertex", MaterialType::SpriteColorAdd, false, color(0xFFFF0000u),
-         color(0x80000000u)},
+        {"add, half-transparent vertex", MaterialType::SpriteColorAdd, false, color(0xFFFF0000u), color(0x80000000u)},
     };
     ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
     QuadBatcher* batcher = driver->getQuadBatcher();
@@ -107,9 +106,8 @@ TEST_F(D3D9Drawing, SpritesThroughTheQuadBatcherBlendAsTheSpriteMaterialsSay)
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
         const u32 x = 2 + 12 * static_cast<u32>(i);
-        const color expected =
-            spriteReference(rows[i].texel, rows[i].vertex, rows[i].type == MaterialType::SpriteColorAdd,
-                            rows[i].additive, kClearColor);
+        const color expected = spriteReference(
+            rows[i].texel, rows[i].vertex, rows[i].type == MaterialType::SpriteColorAdd, rows[i].additive, kClearColor);
         const color inside = readPixel(driver->getDevice(), x + 4, 14);
         EXPECT_LE(channelDistance(inside, expected), kTolerance)
             << std::hex << inside.value << " expected " << expected.value;
@@ -141,7 +139,7 @@ TEST_F(D3D9Drawing, ALineLoopIsClosedBetweenItsLastAndFirstCorner)
             u32 x, y;
             color expected;
         } pixels[] = {
-            {20, 10, kDrawColor}, {30, 20, kDrawColor}, {20, 30, kDrawColor},
+            {20, 10, kDrawColor}, {30, 20, kDrawColor},  {20, 30, kDrawColor},
             {10, 20, kDrawColor}, {20, 20, kClearColor},
         };
         for (const auto& pixel : pixels) {
@@ -205,9 +203,9 @@ TEST_F(D3D9Drawing, RectanglesLinesAndPixelsUseTheCurrentMaterial)
         u32 x, y;
         color expected;
     } pixels[] = {
-        {5, 8, kDrawColor},   {9, 8, kClearColor},  // clipped at x 8
-        {25, 8, kClearColor},                       // inverted: nothing
-        {40, 30, kDrawColor}, {59, 30, kDrawColor}, {60, 30, kClearColor}, {50, 29, kClearColor},
+        {5, 8, kDrawColor},   {9, 8, kClearColor}, // clipped at x 8
+        {25, 8, kClearColor},                      // inverted: nothing
+        {40, 30, kDrawColor}, {59, 30, kDrawColor},  {60, 30, kClearColor}, {50, 29, kClearColor},
         {50, 40, kDrawColor}, {49, 40, kClearColor}, {50, 39, kClearColor},
     };
     for (const auto& pixel : pixels) {

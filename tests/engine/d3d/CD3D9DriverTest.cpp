@@ -20,15 +20,15 @@ namespace {
 
 using test::CountingD3D9Device;
 using test::DisplayD3D9Driver;
+using test::FakeTexture;
+using test::FakeTextureResource;
 using test::kClearColor;
 using test::kDrawColor;
 using test::kHeight;
 using test::kWidth;
+using test::LogCapture;
 using test::readPixel;
 using test::VertexColorRenderer;
-using test::FakeTexture;
-using test::FakeTextureResource;
-using test::LogCapture;
 
 // Counts what the driver tells it.
 class CountingRenderer : public MaterialRenderer

@@ -48,8 +48,8 @@ public:
     u32 textureBinds = 0;
     u32 resets = 0;
     u32 cooperativeLevelTests = 0;
-    std::deque<HRESULT> presentResults;    // answered instead of the real result, one per present
-    std::deque<HRESULT> cooperativeLevels; // answered instead of asking the device, one per test
+    std::deque<HRESULT> presentResults;           // answered instead of the real result, one per present
+    std::deque<HRESULT> cooperativeLevels;        // answered instead of asking the device, one per test
     std::vector<D3DFORMAT> refusedTextureFormats; // CreateTexture answers an invalid call for these
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override

@@ -52,11 +52,9 @@ TEST(D3D9DrawRules, TheViewportStaysOnTheScreen)
         rectInt area;
         rectInt expected;
     } rows[] = {
-        {{0, 0, 64, 48}, {0, 0, 64, 48}},
-        {{-10, -5, 100, 100}, {0, 0, 64, 48}},
-        {{10, 10, 20, 30}, {10, 10, 20, 30}},
-        {{70, 50, 80, 60}, {64, 48, 64, 48}},   // beyond the lower right: empty
-        {{10, 10, -5, 5}, {-5, 5, -5, 5}},      // inverted: empty
+        {{0, 0, 64, 48}, {0, 0, 64, 48}},     {{-10, -5, 100, 100}, {0, 0, 64, 48}},
+        {{10, 10, 20, 30}, {10, 10, 20, 30}}, {{70, 50, 80, 60}, {64, 48, 64, 48}}, // beyond the lower right: empty
+        {{10, 10, -5, 5}, {-5, 5, -5, 5}},                                          // inverted: empty
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.area.x0 << "," << row.area.y0 << "," << row.area.x1 << ","
@@ -75,8 +73,8 @@ TEST(D3D9DrawRules, TheAlphaReferenceScalesTheParameterAndTakesTheMiddleForZero)
     {
         f32 parameter;
         u32 expected;
-    } rows[] = {{0.5f, 127}, {0.0f, 127}, {1.0f, 255}, {0.25f, 63}, {0.001f, 127}, {-1.0f, 127}, {2.0f, 255},
-                {NAN, 127}};
+    } rows[] = {{0.5f, 127},   {0.0f, 127},  {1.0f, 255}, {0.25f, 63},
+                {0.001f, 127}, {-1.0f, 127}, {2.0f, 255}, {NAN, 127}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.parameter);
         EXPECT_EQ(alphaReferenceOf(row.parameter), row.expected);

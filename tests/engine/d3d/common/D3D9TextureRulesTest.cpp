@@ -22,14 +22,10 @@ TEST(D3D9TextureRules, TextureSizesFollowTheDeviceCaps)
         TextureSizeCaps caps;
         size2du expected;
     } rows[] = {
-        {{100, 50}, {false, false, 0}, {128, 128}},
-        {{100, 50}, {false, true, 0}, {128, 64}},
-        {{100, 50}, {true, true, 0}, {100, 50}},
-        {{100, 50}, {true, false, 0}, {100, 100}},
-        {{1, 1}, {false, false, 0}, {1, 1}},
-        {{64, 64}, {false, false, 0}, {64, 64}},
-        {{3000, 20}, {false, true, 2048}, {2048, 32}},
-        {{300, 20}, {true, false, 256}, {256, 256}},
+        {{100, 50}, {false, false, 0}, {128, 128}},    {{100, 50}, {false, true, 0}, {128, 64}},
+        {{100, 50}, {true, true, 0}, {100, 50}},       {{100, 50}, {true, false, 0}, {100, 100}},
+        {{1, 1}, {false, false, 0}, {1, 1}},           {{64, 64}, {false, false, 0}, {64, 64}},
+        {{3000, 20}, {false, true, 2048}, {2048, 32}}, {{300, 20}, {true, false, 256}, {256, 256}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.wanted.width << "x" << row.wanted.height << " npot "
