@@ -11,11 +11,6 @@ namespace {
 
 constexpr DWORD kMiddleAlphaReference = 127;
 
-bool typeChanged(const Material& material, const Material& lastMaterial, bool resetAll)
-{
-    return resetAll || material.type != lastMaterial.type;
-}
-
 D3DBLEND blendOf(BlendFactor factor)
 {
     switch (factor) {
@@ -50,13 +45,14 @@ bool isAlphaFactor(BlendFactor factor)
     return factor >= BlendFactor::SourceAlpha && factor <= BlendFactor::SourceAlphaSaturate;
 }
 
+// Solid: the stage 1 and blending states go out with every material.
 class SolidRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
     void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
     {
-        if (typeChanged(material, last, resetAll)) {
+        if (needsStates(material, last, resetAll)) {
             setColorOperation(0, D3DTOP_MODULATE);
             setAlphaOperation(0, D3DTOP_DISABLE);
         }
@@ -64,22 +60,20 @@ public:
         setBlendingOff();
         services->applyBaseStates(material, last, resetAll);
     }
+    void sendStates(const Material&) override {}
 };
 
 class Solid2LayerRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    void sendStates(const Material&) override
     {
-        if (typeChanged(material, last, resetAll)) {
-            setColorOperation(0, D3DTOP_SELECTARG1);
-            setAlphaOperation(0, D3DTOP_DISABLE);
-            device()->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
-            device()->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
-            setBlendingOff();
-        }
-        services->applyBaseStates(material, last, resetAll);
+        setColorOperation(0, D3DTOP_SELECTARG1);
+        setAlphaOperation(0, D3DTOP_DISABLE);
+        device()->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+        device()->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
+        setBlendingOff();
     }
 };
 
@@ -87,17 +81,14 @@ class DetailMapRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    void sendStates(const Material&) override
     {
-        if (typeChanged(material, last, resetAll)) {
-            setColorOperation(0, D3DTOP_MODULATE);
-            setAlphaOperation(0, D3DTOP_DISABLE);
-            setColorOperation(1, D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_CURRENT);
-            setAlphaOperation(1, D3DTOP_DISABLE);
-            device()->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-            setBlendingOff();
-        }
-        services->applyBaseStates(material, last, resetAll);
+        setColorOperation(0, D3DTOP_MODULATE);
+        setAlphaOperation(0, D3DTOP_DISABLE);
+        setColorOperation(1, D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_CURRENT);
+        setAlphaOperation(1, D3DTOP_DISABLE);
+        device()->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+        setBlendingOff();
     }
 };
 
@@ -105,18 +96,15 @@ class SphereMapRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    void sendStates(const Material&) override
     {
-        if (typeChanged(material, last, resetAll)) {
-            setColorOperation(0, D3DTOP_MODULATE);
-            setAlphaOperation(0, D3DTOP_DISABLE);
-            setColorOperation(1, D3DTOP_DISABLE);
-            setBlendingOff();
-            device()->SetTransform(D3DTS_TEXTURE0, &CD3D9Driver::sphereMapMatrix());
-            device()->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-            device()->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
-        }
-        services->applyBaseStates(material, last, resetAll);
+        setColorOperation(0, D3DTOP_MODULATE);
+        setAlphaOperation(0, D3DTOP_DISABLE);
+        setColorOperation(1, D3DTOP_DISABLE);
+        setBlendingOff();
+        device()->SetTransform(D3DTS_TEXTURE0, &CD3D9Driver::sphereMapMatrix());
+        device()->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+        device()->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
     }
     void onUnsetMaterial() override
     {
@@ -126,28 +114,25 @@ public:
     }
 };
 
-class Reflection2LayerRenderer : public CD3D9MaterialRenderer
+class Reflection2LayerRenderer final : public CD3D9MaterialRenderer
 {
 public:
     Reflection2LayerRenderer(CD3D9Driver* driver, bool transparent)
         : CD3D9MaterialRenderer(driver), m_transparent(transparent)
     {
     }
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    void sendStates(const Material&) override
     {
-        if (typeChanged(material, last, resetAll)) {
-            setColorOperation(0, D3DTOP_MODULATE);
-            setAlphaOperation(0, D3DTOP_DISABLE);
-            setColorOperation(1, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT);
-            device()->SetTransform(D3DTS_TEXTURE1, &CD3D9Driver::sphereMapMatrix());
-            device()->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-            device()->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
-            if (m_transparent)
-                setBlending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-            else
-                setBlendingOff();
-        }
-        services->applyBaseStates(material, last, resetAll);
+        setColorOperation(0, D3DTOP_MODULATE);
+        setAlphaOperation(0, D3DTOP_DISABLE);
+        setColorOperation(1, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT);
+        device()->SetTransform(D3DTS_TEXTURE1, &CD3D9Driver::sphereMapMatrix());
+        device()->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+        device()->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
+        if (m_transparent)
+            setBlending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        else
+            setBlendingOff();
     }
     void onUnsetMaterial() override
     {
@@ -165,17 +150,14 @@ class TransparentAddRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    void sendStates(const Material&) override
     {
-        if (typeChanged(material, last, resetAll)) {
-            setColorOperation(0, D3DTOP_MODULATE);
-            setAlphaOperation(0, D3DTOP_DISABLE);
-            setColorOperation(1, D3DTOP_DISABLE);
-            setBlending(D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR);
-        }
-        clearDepthWrite(material);
-        services->applyBaseStates(material, last, resetAll);
+        setColorOperation(0, D3DTOP_MODULATE);
+        setAlphaOperation(0, D3DTOP_DISABLE);
+        setColorOperation(1, D3DTOP_DISABLE);
+        setBlending(D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR);
     }
+    bool writesNoDepth() const override { return true; }
     bool isTransparent() const override { return true; }
 };
 
@@ -185,26 +167,27 @@ class AlphaChannelRenderer final : public CD3D9MaterialRenderer
 {
 public:
     AlphaChannelRenderer(CD3D9Driver* driver, bool blend) : CD3D9MaterialRenderer(driver), m_blend(blend) {}
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    bool needsStates(const Material& material, const Material& last, bool resetAll) const override
     {
-        const bool parameterChanged = m_blend && material.typeParam != last.typeParam;
-        if (typeChanged(material, last, resetAll) || parameterChanged) {
-            setColorOperation(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT);
-            setAlphaOperation(0, D3DTOP_SELECTARG1);
-            setColorOperation(1, D3DTOP_DISABLE);
-            setAlphaOperation(1, D3DTOP_DISABLE);
-            if (m_blend)
-                setBlending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-            else
-                setBlendingOff();
-            device()->SetRenderState(D3DRS_ALPHAREF,
-                                     m_blend ? d3d9::alphaReferenceOf(material.typeParam) : kMiddleAlphaReference);
-            device()->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-            device()->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-        }
-        clearDepthWrite(material);
-        services->applyBaseStates(material, last, resetAll);
+        return CD3D9MaterialRenderer::needsStates(material, last, resetAll) ||
+               (m_blend && material.typeParam != last.typeParam);
     }
+    void sendStates(const Material& material) override
+    {
+        setColorOperation(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT);
+        setAlphaOperation(0, D3DTOP_SELECTARG1);
+        setColorOperation(1, D3DTOP_DISABLE);
+        setAlphaOperation(1, D3DTOP_DISABLE);
+        if (m_blend)
+            setBlending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        else
+            setBlendingOff();
+        device()->SetRenderState(D3DRS_ALPHAREF,
+                                 m_blend ? d3d9::alphaReferenceOf(material.typeParam) : kMiddleAlphaReference);
+        device()->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        device()->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    }
+    bool writesNoDepth() const override { return true; }
     void onUnsetMaterial() override { device()->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE); }
     bool isTransparent() const override { return m_blend; }
 
@@ -216,18 +199,15 @@ class VertexAlphaRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    void sendStates(const Material&) override
     {
-        if (typeChanged(material, last, resetAll)) {
-            setColorOperation(0, D3DTOP_MODULATE);
-            setAlphaOperation(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
-            setColorOperation(1, D3DTOP_DISABLE);
-            setAlphaOperation(1, D3DTOP_DISABLE);
-            setBlending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        }
-        clearDepthWrite(material);
-        services->applyBaseStates(material, last, resetAll);
+        setColorOperation(0, D3DTOP_MODULATE);
+        setAlphaOperation(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
+        setColorOperation(1, D3DTOP_DISABLE);
+        setAlphaOperation(1, D3DTOP_DISABLE);
+        setBlending(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     }
+    bool writesNoDepth() const override { return true; }
     bool isTransparent() const override { return true; }
 };
 
@@ -235,27 +215,28 @@ class OneTextureBlendRenderer final : public CD3D9MaterialRenderer
 {
 public:
     using CD3D9MaterialRenderer::CD3D9MaterialRenderer;
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    bool needsStates(const Material& material, const Material& last, bool resetAll) const override
     {
-        if (typeChanged(material, last, resetAll) || material.typeParam != last.typeParam) {
-            const BlendSetup setup = unpackBlendSetup(material.typeParam);
-            if (setup.source == BlendFactor::SourceColor && setup.destination == BlendFactor::Zero)
-                setBlendingOff();
-            else
-                setBlending(blendOf(setup.source), blendOf(setup.destination));
-            D3DTEXTUREOP modulate = D3DTOP_MODULATE;
-            if (setup.colorScale == 2)
-                modulate = D3DTOP_MODULATE2X;
-            else if (setup.colorScale == 4)
-                modulate = D3DTOP_MODULATE4X;
-            setColorOperation(0, modulate);
-            if (isAlphaFactor(setup.source) || isAlphaFactor(setup.destination))
-                setAlphaOperation(0, D3DTOP_SELECTARG1);
-            else
-                setAlphaOperation(0, D3DTOP_DISABLE);
-            setColorOperation(1, D3DTOP_DISABLE);
-        }
-        services->applyBaseStates(material, last, resetAll);
+        return CD3D9MaterialRenderer::needsStates(material, last, resetAll) || material.typeParam != last.typeParam;
+    }
+    void sendStates(const Material& material) override
+    {
+        const BlendSetup setup = unpackBlendSetup(material.typeParam);
+        if (setup.source == BlendFactor::SourceColor && setup.destination == BlendFactor::Zero)
+            setBlendingOff();
+        else
+            setBlending(blendOf(setup.source), blendOf(setup.destination));
+        D3DTEXTUREOP modulate = D3DTOP_MODULATE;
+        if (setup.colorScale == 2)
+            modulate = D3DTOP_MODULATE2X;
+        else if (setup.colorScale == 4)
+            modulate = D3DTOP_MODULATE4X;
+        setColorOperation(0, modulate);
+        if (isAlphaFactor(setup.source) || isAlphaFactor(setup.destination))
+            setAlphaOperation(0, D3DTOP_SELECTARG1);
+        else
+            setAlphaOperation(0, D3DTOP_DISABLE);
+        setColorOperation(1, D3DTOP_DISABLE);
     }
 };
 
@@ -268,27 +249,29 @@ public:
         : CD3D9MaterialRenderer(driver), m_colorOperation(colorOperation), m_twoTextures(twoTextures)
     {
     }
-    void onSetMaterial(const Material& material, const Material& last, bool resetAll, RenderServices* services) override
+    bool needsStates(const Material& material, const Material& last, bool resetAll) const override
     {
-        if (typeChanged(material, last, resetAll) || material.additiveBlending != last.additiveBlending) {
-            setBlending(D3DBLEND_SRCALPHA, material.additiveBlending ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
-            if (m_twoTextures) {
-                for (DWORD stage = 0; stage < 2; ++stage) {
-                    const DWORD below = stage == 0 ? D3DTA_DIFFUSE : D3DTA_CURRENT;
-                    device()->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage);
-                    setColorOperation(stage, D3DTOP_MODULATE, D3DTA_TEXTURE, below);
-                    setAlphaOperation(stage, D3DTOP_MODULATE, D3DTA_TEXTURE, below);
-                }
-                setColorOperation(2, D3DTOP_DISABLE);
-                setAlphaOperation(2, D3DTOP_DISABLE);
-            } else {
-                setColorOperation(0, m_colorOperation);
-                setAlphaOperation(0, D3DTOP_MODULATE);
-                setColorOperation(1, D3DTOP_DISABLE);
-                setAlphaOperation(1, D3DTOP_DISABLE);
-            }
+        return CD3D9MaterialRenderer::needsStates(material, last, resetAll) ||
+               material.additiveBlending != last.additiveBlending;
+    }
+    void sendStates(const Material& material) override
+    {
+        setBlending(D3DBLEND_SRCALPHA, material.additiveBlending ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+        if (!m_twoTextures) {
+            setColorOperation(0, m_colorOperation);
+            setAlphaOperation(0, D3DTOP_MODULATE);
+            setColorOperation(1, D3DTOP_DISABLE);
+            setAlphaOperation(1, D3DTOP_DISABLE);
+            return;
         }
-        services->applyBaseStates(material, last, resetAll);
+        for (DWORD stage = 0; stage < 2; ++stage) {
+            const DWORD below = stage == 0 ? D3DTA_DIFFUSE : D3DTA_CURRENT;
+            device()->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage);
+            setColorOperation(stage, D3DTOP_MODULATE, D3DTA_TEXTURE, below);
+            setAlphaOperation(stage, D3DTOP_MODULATE, D3DTA_TEXTURE, below);
+        }
+        setColorOperation(2, D3DTOP_DISABLE);
+        setAlphaOperation(2, D3DTOP_DISABLE);
     }
     void onUnsetMaterial() override { device()->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE); }
     bool isTransparent() const override { return true; }
@@ -302,6 +285,21 @@ private:
 
 CD3D9MaterialRenderer::CD3D9MaterialRenderer(CD3D9Driver* driver) : m_driver(driver)
 {
+}
+
+void CD3D9MaterialRenderer::onSetMaterial(const Material& material, const Material& lastMaterial, bool resetAll,
+                                          RenderServices* services)
+{
+    if (needsStates(material, lastMaterial, resetAll))
+        sendStates(material);
+    if (writesNoDepth())
+        m_driver->stopDepthWriteOfCurrentMaterial(material);
+    services->applyBaseStates(material, lastMaterial, resetAll);
+}
+
+bool CD3D9MaterialRenderer::needsStates(const Material& material, const Material& lastMaterial, bool resetAll) const
+{
+    return resetAll || material.type != lastMaterial.type;
 }
 
 IDirect3DDevice9* CD3D9MaterialRenderer::device() const
@@ -345,11 +343,6 @@ void CD3D9MaterialRenderer::setBlending(D3DBLEND source, D3DBLEND destination)
 void CD3D9MaterialRenderer::setBlendingOff()
 {
     device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-}
-
-void CD3D9MaterialRenderer::clearDepthWrite(const Material& material)
-{
-    m_driver->stopDepthWriteOfCurrentMaterial(material);
 }
 
 void addFixedFunctionRenderers(CD3D9Driver* driver)

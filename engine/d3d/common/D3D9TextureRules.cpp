@@ -149,13 +149,10 @@ Format renderTargetFormatOf(u32 code, Format backBuffer)
 {
     switch (code) {
     case static_cast<u32>(ColorFormat::A1R5G5B5):
-        return Format::A1R5G5B5;
     case static_cast<u32>(ColorFormat::R5G6B5):
-        return Format::R5G6B5;
     case static_cast<u32>(ColorFormat::R8G8B8):
-        return Format::R8G8B8;
     case static_cast<u32>(ColorFormat::A8R8G8B8):
-        return Format::A8R8G8B8;
+        return textureFormatOf(static_cast<ColorFormat>(code));
     case RenderTargetCode::R16F:
         return Format::R16F;
     case RenderTargetCode::G16R16F:
