@@ -849,6 +849,13 @@ bool CD3D9Driver::setActiveTexture(u32 stage, Texture* texture)
     return true;
 }
 
+void CD3D9Driver::forgetTexture(const Texture* texture)
+{
+    for (u32 stage = 0; stage < kMaxTextureStages; ++stage)
+        if (m_currentTexture[stage] == texture)
+            setActiveTexture(stage, nullptr);
+}
+
 void CD3D9Driver::setTransform(TransformState state, const matrix4x4& matrix)
 {
     const u32 index = static_cast<u32>(state);

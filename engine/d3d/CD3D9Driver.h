@@ -67,6 +67,9 @@ public:
     void stopDepthWriteOfCurrentMaterial(const Material& material);
     // Binds texture (null: none) to stage; false for a texture of another driver.
     bool setActiveTexture(u32 stage, Texture* texture);
+    // A texture going away: the stages it is bound to are emptied, so that a
+    // new texture at its address is bound again.
+    void forgetTexture(const Texture* texture);
     void setTransform(TransformState state, const matrix4x4& matrix) override;
     void setFog(color fogColor, u8 fogType, f32 start, f32 end, f32 density, bool pixelFog, bool rangeFog) override;
     void setAmbientLight(const colorf& ambient) override;

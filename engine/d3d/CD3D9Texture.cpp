@@ -146,6 +146,7 @@ CD3D9Texture::CD3D9Texture(CD3D9Driver* driver, const size2du& size, u32 formatC
 
 CD3D9Texture::~CD3D9Texture()
 {
+    m_driver.get()->forgetTexture(this);
     if (m_isRenderTarget)
         m_driver.get()->removeDeviceResource(this);
     releaseDeviceObjects();

@@ -119,6 +119,20 @@ TEST_F(D3D9Textures, CreationFlagsDecideMipMapsAndWhetherTheImageIsKept)
     }
 }
 
+TEST_F(D3D9Textures, ATextureThatGoesIsUnboundFromItsStages)
+{
+    RefPtr<Image> image = makeGradient(4, 4);
+    Texture* texture = driver->createTextureFromImage(image.get());
+    ASSERT_TRUE(driver->setActiveTexture(1, texture));
+    IDirect3DBaseTexture9* bound = nullptr;
+    driver->getDevice()->GetTexture(1, &bound);
+    ASSERT_NE(bound, nullptr);
+    bound->Release();
+    texture->release();
+    driver->getDevice()->GetTexture(1, &bound);
+    EXPECT_EQ(bound, nullptr);
+}
+
 TEST_F(D3D9Textures, ARefusedFormatGivesASixteenBitTexture)
 {
     CountingD3D9Device* device = countCalls();
