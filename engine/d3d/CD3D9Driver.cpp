@@ -1271,9 +1271,9 @@ void CD3D9Driver::drawLine(const vector2d& start, const vector2d& end, color lin
 {
     if (!m_device)
         return;
-    // Whole coordinates name pixels: the line runs through their centres.
-    const Vertex ends[2] = {{start.x + kPixelCentre, start.y + kPixelCentre, 0.0f, lineColor, 0.0f, 0.0f},
-                            {end.x + kPixelCentre, end.y + kPixelCentre, 0.0f, lineColor, 0.0f, 0.0f}};
+    // As given, like the other drivers: whole coordinates lie on pixel edges.
+    const Vertex ends[2] = {{start.x, start.y, 0.0f, lineColor, 0.0f, 0.0f},
+                            {end.x, end.y, 0.0f, lineColor, 0.0f, 0.0f}};
     setVertexType(VertexType::Standard);
     if (!prepare2DMaterialMode())
         return;

@@ -196,7 +196,7 @@ TEST_F(D3D9Drawing, RectanglesLinesAndPixelsUseTheCurrentMaterial)
     const rectInt clip(0, 0, 8, 48);
     driver->drawRectangle(rectInt(4, 4, 12, 12), kDrawColor, kDrawColor, kDrawColor, kDrawColor, &clip);
     driver->drawRectangle(rectInt(30, 4, 20, 12), kDrawColor, kDrawColor, kDrawColor, kDrawColor, nullptr);
-    driver->drawLine({40, 30}, {60, 30}, kDrawColor);
+    driver->drawLine({40, 30.5f}, {60, 30.5f}, kDrawColor); // through the centres of row 30
     driver->drawPixel(50, 40, kDrawColor);
     const struct
     {

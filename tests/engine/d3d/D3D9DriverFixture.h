@@ -78,18 +78,21 @@ inline color readPixel(IDirect3DDevice9* device, u32 x, u32 y)
 class DisplayD3D9Driver : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { openDriver(kWidth, kHeight); }
+
+    // A window of width x height pixels and the driver over it.
+    void openDriver(s32 width, s32 height)
     {
         QE_SKIP_WITHOUT_DISPLAY();
         // Shown without taking the activation from windows of tests that run
         // beside these.
-        window = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"d3d9", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"d3d9", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
         parameters.driverType = static_cast<u32>(DriverType::Direct3D9);
-        parameters.width = kWidth;
-        parameters.height = kHeight;
+        parameters.width = width;
+        parameters.height = height;
         parameters.window = window;
         LogCapture log;
         driver = static_cast<CD3D9Driver*>(makeD3D9Driver(parameters, nullptr));
