@@ -83,20 +83,11 @@ int main(int argc, char** argv)
         counts = {static_cast<u32>(std::atoi(argv[2]))};
     const std::string only = argc > 3 ? argv[3] : "";
     for (const u32 count : counts) {
-        // Turn about, keeping each side's best: other work on the machine
-        // slows single runs down.
-        Run direct3D{0.0, 0};
-        Run openGL{0.0, 0};
-        for (u32 round = 0; round < kRounds; ++round) {
-            if (only != "opengl") {
-                const Run run = runDirect3D9(count, seconds);
-                direct3D = run.fps > direct3D.fps ? run : direct3D;
-            }
-            if (only != "d3d9") {
-                const Run run = runOpenGL(count, seconds);
-                openGL = run.fps > openGL.fps ? run : openGL;
-            }
-        }
+        const Turns turns = bestOfTurns(
+            only != "opengl", only != "d3d9", [&] { return runDirect3D9(count, seconds); },
+            [&] { return runOpenGL(count, seconds); });
+        const Run& direct3D = turns.first;
+        const Run& openGL = turns.second;
         if ((only != "opengl" && direct3D.frames == 0) || (only != "d3d9" && openGL.frames == 0)) {
             std::fprintf(stderr, "a driver did not start: is DISPLAY set, with Direct3D 9 and OpenGL under Wine?\n");
             return 1;
@@ -108,8 +99,7 @@ int main(int argc, char** argv)
             return std::string(text);
         };
         std::printf("%8u %12.1f %12.1f %8.2f   %-22s %-22s\n", count, direct3D.fps, openGL.fps,
-                    openGL.fps > 0.0 ? direct3D.fps / openGL.fps : 0.0, shares(direct3D).c_str(),
-                    shares(openGL).c_str());
+                    fpsRatio(direct3D, openGL), shares(direct3D).c_str(), shares(openGL).c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -90,25 +90,16 @@ int main(int argc, char** argv)
         counts = {static_cast<u32>(std::atoi(argv[2]))};
     const std::string only = argc > 3 ? argv[3] : "";
     for (const u32 count : counts) {
-        // Turn about, keeping each side's best: other work on the machine
-        // slows single runs down.
-        Run engine{1.0, 1};
-        Run sfml{1.0, 1};
-        for (u32 round = 0; round < kRounds; ++round) {
-            if (only != "sfml") {
-                const Run run = runEngine(count, seconds);
-                engine = round == 0 || run.fps > engine.fps ? run : engine;
-            }
-            if (only != "engine") {
-                const Run run = runSfml(count, seconds);
-                sfml = round == 0 || run.fps > sfml.fps ? run : sfml;
-            }
-        }
-        if (engine.frames == 0) {
+        const Turns turns = bestOfTurns(
+            only != "sfml", only != "engine", [&] { return runEngine(count, seconds); },
+            [&] { return runSfml(count, seconds); });
+        const Run& engine = turns.first;
+        const Run& sfml = turns.second;
+        if (only != "sfml" && engine.frames == 0) {
             std::fprintf(stderr, "no OpenGL window: is DISPLAY set?\n");
             return 1;
         }
-        std::printf("%8u %12.1f %12.1f %8.2f\n", count, engine.fps, sfml.fps, engine.fps / sfml.fps);
+        std::printf("%8u %12.1f %12.1f %8.2f\n", count, engine.fps, sfml.fps, fpsRatio(engine, sfml));
         std::fflush(stdout);
     }
     return 0;

@@ -99,6 +99,38 @@ Run measure(f64 seconds, Frame&& frame)
     return {frames / elapsed, frames};
 }
 
+// Runs two sides of a comparison in turn, kRounds times, and keeps each
+// side's best run: other work on the machine slows single runs down. A side
+// that is not run stays at zero frames.
+struct Turns
+{
+    Run first{0.0, 0};
+    Run second{0.0, 0};
+};
+
+template <typename First, typename Second>
+Turns bestOfTurns(bool runFirst, bool runSecond, First&& first, Second&& second)
+{
+    Turns best;
+    for (u32 round = 0; round < kRounds; ++round) {
+        if (runFirst) {
+            const Run run = first();
+            best.first = run.fps > best.first.fps ? run : best.first;
+        }
+        if (runSecond) {
+            const Run run = second();
+            best.second = run.fps > best.second.fps ? run : best.second;
+        }
+    }
+    return best;
+}
+
+// The ratio of two frame rates; 0 without the second.
+inline f64 fpsRatio(const Run& a, const Run& b)
+{
+    return b.fps > 0.0 ? a.fps / b.fps : 0.0;
+}
+
 // count moving sprites as nodes of a scene drawn by driver.
 inline Run runEngineSprites(VideoDriver* driver, u32 count, f64 seconds)
 {
