@@ -495,6 +495,14 @@ bool CD3D9Driver::resetDevice()
     getLogger()->log("Resetting D3D9 device.", LogLevel::INF);
     m_deviceWasReset = true;
 
+    // The device refuses a reset while the saved back buffer is held, and
+    // draws into its new back buffer afterwards.
+    if (m_previousRenderTarget) {
+        m_previousRenderTarget->Release();
+        m_previousRenderTarget = nullptr;
+        m_renderTargetSize = size2du(0, 0);
+        m_transformationChanged = true;
+    }
     for (D3D9DeviceResource* resource : m_deviceResources)
         resource->releaseDeviceObjects();
     const HRESULT reset = m_device->Reset(&m_presentParameters);

@@ -236,6 +236,32 @@ TEST_F(D3D9Textures, RenderTargetsLiveThroughAReset)
     EXPECT_TRUE(driver->setRenderTarget(static_cast<Texture*>(nullptr), false, false, kClearColor));
 }
 
+TEST_F(D3D9Textures, AResetWhileATextureIsTheTargetGoesBackToTheBackBuffer)
+{
+    RefPtr<Texture> target =
+        RefPtr<Texture>::adopt(driver->createRenderTarget({16, 16}, static_cast<u32>(ColorFormat::A8R8G8B8)));
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(driver->setRenderTarget(target.get(), true, false, kDrawColor));
+    ASSERT_EQ(driver->getRenderTargetSize(), size2du(16, 16));
+
+    LogCapture log;
+    driver->onResize({kWidth, kHeight});
+    EXPECT_EQ(log.text(), "INF: Resetting D3D9 device.\r\n");
+    EXPECT_EQ(driver->getRenderTargetSize(), size2du(kWidth, kHeight));
+    ASSERT_TRUE(driver->beginFrame(true, false, kClearColor, nullptr, nullptr));
+    EXPECT_EQ(readPixel(driver->getDevice(), kWidth - 1, kHeight - 1), kClearColor);
+    EXPECT_TRUE(driver->endFrame());
+    // Nothing is left to go back to; the texture can be the target again.
+    EXPECT_TRUE(driver->setRenderTarget(static_cast<Texture*>(nullptr), false, false, kClearColor));
+    ASSERT_TRUE(driver->setRenderTarget(target.get(), true, false, kDrawColor));
+    const void* pixels = target->lock(true);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixelAt(pixels, target->getPitch(), 15, 15).value | 0xFF000000u, kDrawColor.value);
+    target->unlock();
+    EXPECT_TRUE(driver->setRenderTarget(static_cast<Texture*>(nullptr), false, false, kClearColor));
+    EXPECT_EQ(log.text(), "INF: Resetting D3D9 device.\r\n");
+}
+
 TEST_F(D3D9Textures, TheCapturedScreenIsWrittenAsAPicture)
 {
     for (int frame = 0; frame < 2; ++frame) {
