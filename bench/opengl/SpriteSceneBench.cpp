@@ -82,14 +82,12 @@ Run runSfml(u32 count, f64 seconds)
 
 int main(int argc, char** argv)
 {
-    const f64 seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const BenchOptions options = readBenchOptions(argc, argv);
+    const f64 seconds = options.seconds;
+    const std::string& only = options.only;
     Logger::setOutput(&discardLog, nullptr);
     std::printf("%8s %12s %12s %8s\n", "sprites", "engine fps", "SFML fps", "ratio");
-    std::vector<u32> counts = {1000u, 10000u, 50000u};
-    if (argc > 2)
-        counts = {static_cast<u32>(std::atoi(argv[2]))};
-    const std::string only = argc > 3 ? argv[3] : "";
-    for (const u32 count : counts) {
+    for (const u32 count : options.counts) {
         const Turns turns = bestOfTurns(
             only != "sfml", only != "engine", [&] { return runEngine(count, seconds); },
             [&] { return runSfml(count, seconds); });

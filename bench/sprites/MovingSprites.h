@@ -15,6 +15,8 @@
 #include "tests/support/FakeTexture.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace qe::bench {
@@ -97,6 +99,27 @@ Run measure(f64 seconds, Frame&& frame)
         elapsed = std::chrono::duration<f64>(Clock::now() - start).count();
     }
     return {frames / elapsed, frames};
+}
+
+// The command line of the sprite benchmarks: [seconds per run [sprites
+// [the one side to run]]].
+struct BenchOptions
+{
+    f64 seconds = 3.0;
+    std::vector<u32> counts = {1000u, 10000u, 50000u};
+    std::string only;
+};
+
+inline BenchOptions readBenchOptions(int argc, char** argv)
+{
+    BenchOptions options;
+    if (argc > 1)
+        options.seconds = std::atof(argv[1]);
+    if (argc > 2)
+        options.counts = {static_cast<u32>(std::atoi(argv[2]))};
+    if (argc > 3)
+        options.only = argv[3];
+    return options;
 }
 
 // Runs two sides of a comparison in turn, kRounds times, and keeps each
