@@ -1,7 +1,10 @@
 #include "engine/d3d/CD3D9Driver.h"
 
 #include "engine/core/system/Logger.h"
+#include "engine/d3d/CD3D9MaterialRenderer.h"
+#include "engine/d3d/CD3D9Texture.h"
 #include "engine/d3d/common/D3D9DeviceLoss.h"
+#include "engine/d3d/common/D3D9DrawRules.h"
 #include "engine/d3d/common/D3D9StartupChoices.h"
 #include "engine/d3d/D3D9DeviceResource.h"
 #include "engine/d3d/D3D9TextureSource.h"
@@ -9,6 +12,7 @@
 #include "engine/video/driver/ITextureResource.h"
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/driver/Texture.h"
+#include "engine/video/image/Image.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -86,6 +90,8 @@ constexpr u8 kLinearFog = 1;
 constexpr u8 kUnsetWrapMode = 5;
 constexpr f32 kIdentityTolerance = 1e-6f;
 constexpr f32 kDegreesToRadians = 3.14159265358979f / 180.0f;
+// The 2-D projection puts pixel edges at whole coordinates.
+constexpr f32 kPixelCentre = 0.5f;
 
 using Direct3DCreate9Function = IDirect3D9*(WINAPI*)(UINT);
 
@@ -253,6 +259,8 @@ CD3D9Driver::CD3D9Driver(const DeviceCreationParameters& parameters, FileSystem*
 
 CD3D9Driver::~CD3D9Driver()
 {
+    if (m_previousRenderTarget)
+        m_previousRenderTarget->Release();
     if (m_device)
         m_device->Release();
     if (m_createdDevice)
@@ -350,6 +358,7 @@ bool CD3D9Driver::initDriver(const DeviceCreationParameters& parameters)
         return false;
 
     m_device->GetDeviceCaps(&m_caps);
+    addFixedFunctionRenderers(this);
     constexpr DWORD neededStencilCaps = D3DSTENCILCAPS_DECRSAT | D3DSTENCILCAPS_INCRSAT | D3DSTENCILCAPS_KEEP;
     if (m_stencilBuffer && (m_caps.StencilCaps & neededStencilCaps) != neededStencilCaps) {
         getLogger()->log("Device not able to use stencil buffer, disabling stencil buffer.", LogLevel::WRN);
@@ -486,6 +495,14 @@ bool CD3D9Driver::resetDevice()
     getLogger()->log("Resetting D3D9 device.", LogLevel::INF);
     m_deviceWasReset = true;
 
+    // The device refuses a reset while the saved back buffer is held, and
+    // draws into its new back buffer afterwards.
+    if (m_previousRenderTarget) {
+        m_previousRenderTarget->Release();
+        m_previousRenderTarget = nullptr;
+        m_renderTargetSize = size2du(0, 0);
+        m_transformationChanged = true;
+    }
     for (D3D9DeviceResource* resource : m_deviceResources)
         resource->releaseDeviceObjects();
     const HRESULT reset = m_device->Reset(&m_presentParameters);
@@ -840,6 +857,13 @@ bool CD3D9Driver::setActiveTexture(u32 stage, Texture* texture)
     return true;
 }
 
+void CD3D9Driver::forgetTexture(const Texture* texture)
+{
+    for (u32 stage = 0; stage < kMaxTextureStages; ++stage)
+        if (m_currentTexture[stage] == texture)
+            setActiveTexture(stage, nullptr);
+}
+
 void CD3D9Driver::setTransform(TransformState state, const matrix4x4& matrix)
 {
     const u32 index = static_cast<u32>(state);
@@ -1056,8 +1080,22 @@ void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const vo
     case PrimitiveType::LineLoop: {
         if (primitiveCount > 1)
             draw(D3DPT_LINESTRIP, primitiveCount - 1);
-        const u16 closing[2] = {static_cast<u16>(primitiveCount - 1), 0};
-        m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, closing, D3DFMT_INDEX16, vertices, stride);
+        // The closing segment joins the loop's last and first corner, which
+        // an index list names.
+        u32 last = primitiveCount - 1;
+        u32 first = 0;
+        if (indices && indexType == IndexType::U16) {
+            last = static_cast<const u16*>(indices)[primitiveCount - 1];
+            first = static_cast<const u16*>(indices)[0];
+        } else if (indices) {
+            last = static_cast<const u32*>(indices)[primitiveCount - 1];
+            first = static_cast<const u32*>(indices)[0];
+        }
+        if (last < vertexCount && first < vertexCount) {
+            const u32 closing[2] = {last, first};
+            m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, closing, D3DFMT_INDEX32, vertices,
+                                             stride);
+        }
         break;
     }
     case PrimitiveType::Lines:
@@ -1099,6 +1137,318 @@ void CD3D9Driver::setPixelShaderConstant(const f32* data, s32 startRegister, s32
 bool CD3D9Driver::setPixelShaderConstant(const char*, const f32*, s32)
 {
     return false;
+}
+
+void CD3D9Driver::stopDepthWriteOfCurrentMaterial(const Material& material)
+{
+    if (&material == &m_material)
+        m_material.zWriteEnable = false;
+}
+
+void CD3D9Driver::unbindStageZero()
+{
+    if (m_currentTexture[0])
+        setActiveTexture(0, nullptr);
+}
+
+void CD3D9Driver::drawFixedQuad(const VertexNormal* corners, Texture* texture, bool alpha, bool useAlphaChannel,
+                                const rectInt* clip)
+{
+    static const u16 kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    prepare2DFixedMode(alpha, true, useAlphaChannel);
+    if (!setActiveTexture(0, texture))
+        return;
+    setVertexType(VertexType::Normal);
+    if (clip) {
+        const RECT scissor = {clip->x0, clip->y0, clip->x1, clip->y1};
+        m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+        m_device->SetScissorRect(&scissor);
+    }
+    m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kQuadIndices, D3DFMT_INDEX16, corners,
+                                     sizeof(VertexNormal));
+    if (clip)
+        m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+}
+
+void CD3D9Driver::drawImage(Texture* texture, const rectInt& destination, const rectInt& source, const rectInt* clip,
+                            const color* colors, bool useAlphaChannel)
+{
+    if (!texture || !m_device)
+        return;
+    static const color kWhite[4] = {color(0xFFFFFFFFu), color(0xFFFFFFFFu), color(0xFFFFFFFFu), color(0xFFFFFFFFu)};
+    const color* corner = colors ? colors : kWhite;
+    const size2du& target = getRenderTargetSize();
+    const size2du& original = texture->getImageSize();
+    const f32 width = static_cast<f32>(target.width);
+    const f32 height = static_cast<f32>(target.height);
+    const f32 sourceWidth = static_cast<f32>(original.width);
+    const f32 sourceHeight = static_cast<f32>(original.height);
+
+    const f32 left = static_cast<f32>(destination.x0) * 2.0f / width - 1.0f;
+    const f32 right = static_cast<f32>(destination.x1) * 2.0f / width - 1.0f;
+    const f32 top = 1.0f - static_cast<f32>(destination.y0) * 2.0f / height;
+    const f32 bottom = 1.0f - static_cast<f32>(destination.y1) * 2.0f / height;
+    const f32 u0 = static_cast<f32>(source.x0) / sourceWidth;
+    const f32 u1 = static_cast<f32>(source.x1) / sourceWidth;
+    const f32 v0 = static_cast<f32>(source.y0) / sourceHeight;
+    const f32 v1 = static_cast<f32>(source.y1) / sourceHeight;
+    const vector3d normal(0.0f, 0.0f, 0.0f);
+    // Corner colours come upper left, lower left, lower right, upper right.
+    const VertexNormal corners[4] = {
+        {{left, top, 0.0f}, normal, corner[0], {u0, v0}},
+        {{right, top, 0.0f}, normal, corner[3], {u1, v0}},
+        {{right, bottom, 0.0f}, normal, corner[2], {u1, v1}},
+        {{left, bottom, 0.0f}, normal, corner[1], {u0, v1}},
+    };
+    bool alpha = false;
+    for (u32 i = 0; i < 4; ++i)
+        alpha = alpha || corner[i].getAlpha() < 255;
+    drawFixedQuad(corners, texture, alpha, useAlphaChannel, clip);
+}
+
+void CD3D9Driver::drawImage(Texture* texture, vector2di position, const rectInt& source, const rectInt* clip,
+                            color tint, bool useAlphaChannel)
+{
+    if (!texture || !m_device || source.x1 < source.x0 || source.y1 < source.y0)
+        return;
+    if (!setActiveTexture(0, texture))
+        return;
+    const size2du& target = getRenderTargetSize();
+    d3d9::ImagePart part;
+    part.x = position.x;
+    part.y = position.y;
+    part.sourceX = source.x0;
+    part.sourceY = source.y0;
+    part.width = source.getWidth();
+    part.height = source.getHeight();
+    if (!d3d9::clipImagePart(part, clip, target))
+        return;
+
+    const size2du& original = texture->getImageSize();
+    const f32 sourceWidth = static_cast<f32>(original.width);
+    const f32 sourceHeight = static_cast<f32>(original.height);
+    const f32 u0 = (static_cast<f32>(part.sourceX) + 0.5f) / sourceWidth;
+    const f32 v0 = (static_cast<f32>(part.sourceY) + 0.5f) / sourceHeight;
+    const f32 u1 = (static_cast<f32>(part.sourceX) + 0.5f + static_cast<f32>(part.width)) / sourceWidth;
+    const f32 v1 = (static_cast<f32>(part.sourceY) + 0.5f + static_cast<f32>(part.height)) / sourceHeight;
+
+    const s32 halfWidth = static_cast<s32>(target.width / 2);
+    const s32 halfHeight = static_cast<s32>(target.height / 2);
+    const f32 xScale = 2.0f / static_cast<f32>(target.width);
+    const f32 yScale = 2.0f / static_cast<f32>(target.height);
+    const f32 left = static_cast<f32>(part.x - halfWidth) * xScale;
+    const f32 right = static_cast<f32>(part.x + part.width - halfWidth) * xScale;
+    const f32 top = static_cast<f32>(halfHeight - part.y) * yScale;
+    const f32 bottom = static_cast<f32>(halfHeight - part.y - part.height) * yScale;
+    const vector3d normal(0.0f, 0.0f, 0.0f);
+    const VertexNormal corners[4] = {
+        {{left, top, 0.0f}, normal, tint, {u0, v0}},
+        {{right, top, 0.0f}, normal, tint, {u1, v0}},
+        {{right, bottom, 0.0f}, normal, tint, {u1, v1}},
+        {{left, bottom, 0.0f}, normal, tint, {u0, v1}},
+    };
+    drawFixedQuad(corners, texture, tint.getAlpha() < 255, useAlphaChannel, nullptr);
+}
+
+void CD3D9Driver::drawRectangle(const rectInt& area, color upperLeft, color upperRight, color lowerLeft,
+                                color lowerRight, const rectInt* clip)
+{
+    static const u16 kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    const rectInt drawn = clip ? area.intersection(*clip) : area;
+    if (drawn.isEmpty() || !m_device)
+        return;
+    const f32 x0 = static_cast<f32>(drawn.x0);
+    const f32 y0 = static_cast<f32>(drawn.y0);
+    const f32 x1 = static_cast<f32>(drawn.x1);
+    const f32 y1 = static_cast<f32>(drawn.y1);
+    const Vertex corners[4] = {
+        {x0, y0, 0.0f, upperLeft, 0.0f, 0.0f},
+        {x1, y0, 0.0f, upperRight, 0.0f, 0.0f},
+        {x1, y1, 0.0f, lowerRight, 0.0f, 0.0f},
+        {x0, y1, 0.0f, lowerLeft, 0.0f, 0.0f},
+    };
+    setVertexType(VertexType::Standard);
+    if (!prepare2DMaterialMode())
+        return;
+    unbindStageZero();
+    m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kQuadIndices, D3DFMT_INDEX16, corners,
+                                     sizeof(Vertex));
+}
+
+void CD3D9Driver::drawLine(const vector2d& start, const vector2d& end, color lineColor)
+{
+    if (!m_device)
+        return;
+    // As given, like the other drivers: whole coordinates lie on pixel edges.
+    const Vertex ends[2] = {{start.x, start.y, 0.0f, lineColor, 0.0f, 0.0f},
+                            {end.x, end.y, 0.0f, lineColor, 0.0f, 0.0f}};
+    setVertexType(VertexType::Standard);
+    if (!prepare2DMaterialMode())
+        return;
+    unbindStageZero();
+    m_device->DrawPrimitiveUP(D3DPT_LINELIST, 1, ends, sizeof(Vertex));
+}
+
+void CD3D9Driver::drawPixel(u32 x, u32 y, color pixelColor)
+{
+    const size2du& target = getRenderTargetSize();
+    // Deliberately lets x == width and y == height through; the device clips them.
+    if (!m_device || x > target.width || y > target.height)
+        return;
+    const Vertex point(static_cast<f32>(x) + kPixelCentre, static_cast<f32>(y) + kPixelCentre, 0.0f, pixelColor, 0.0f,
+                       0.0f);
+    setVertexType(VertexType::Standard);
+    if (!prepare2DMaterialMode())
+        return;
+    unbindStageZero();
+    m_device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof(Vertex));
+}
+
+Texture* CD3D9Driver::createTextureFromImage(Image* image)
+{
+    if (!image || !m_device)
+        return nullptr;
+    CD3D9Texture* texture = new CD3D9Texture(image, this, getTextureCreationFlags());
+    if (!texture->getDeviceTexture()) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
+Texture* CD3D9Driver::createRenderTarget(const size2du& size, u32 formatCode)
+{
+    if (!m_device)
+        return nullptr;
+    CD3D9Texture* texture = new CD3D9Texture(this, size, formatCode);
+    if (!texture->getDeviceTexture()) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
+bool CD3D9Driver::setRenderTarget(Texture* texture, bool clearBackBuffer, bool clearZBuffer, color clearColor)
+{
+    if (!m_device)
+        return false;
+    bool result = true;
+    if (texture) {
+        CD3D9Texture* target = dynamic_cast<CD3D9Texture*>(texture);
+        if (texture->getDriverType() != DriverType::Direct3D9 || !target) {
+            getLogger()->log("Fatal Error: Tried to set a texture not owned by this driver.", LogLevel::ERR);
+            return false;
+        }
+        if (!target->isRenderTarget()) {
+            getLogger()->log("Fatal Error: Tried to set a non render target texture as render target.", LogLevel::ERR);
+            return false;
+        }
+        const size2du& size = target->getSize();
+        if (size.width > m_creationSize.width || size.height > m_creationSize.height) {
+            getLogger()->log("Error: Tried to set a render target texture which is bigger than the screen.",
+                             LogLevel::ERR);
+            return false;
+        }
+        if (!m_previousRenderTarget && FAILED(m_device->GetRenderTarget(0, &m_previousRenderTarget))) {
+            m_previousRenderTarget = nullptr;
+            getLogger()->log("Could not get previous render target.", LogLevel::ERR);
+            return false;
+        }
+        IDirect3DSurface9* surface = target->getRenderTargetSurface();
+        if (!surface || FAILED(m_device->SetRenderTarget(0, surface))) {
+            getLogger()->log("Error: Could not set render target.", LogLevel::ERR);
+            return false;
+        }
+        m_renderTargetSize = size;
+    } else if (m_previousRenderTarget) {
+        if (FAILED(m_device->SetRenderTarget(0, m_previousRenderTarget))) {
+            getLogger()->log("Error: Could not set back to previous render target.", LogLevel::ERR);
+            result = false;
+        }
+        m_renderTargetSize = size2du(0, 0);
+        m_previousRenderTarget->Release();
+        m_previousRenderTarget = nullptr;
+    }
+    // The 2-D projection follows the target's size.
+    m_transformationChanged = true;
+
+    DWORD flags = 0;
+    if (clearBackBuffer)
+        flags |= D3DCLEAR_TARGET;
+    if (clearZBuffer)
+        flags |= D3DCLEAR_ZBUFFER;
+    if (flags != 0)
+        m_device->Clear(0, nullptr, flags, clearColor.value, 1.0f, 0);
+    return result;
+}
+
+void CD3D9Driver::setViewport(const rectInt& area)
+{
+    const rectInt clipped = d3d9::clipViewport(area, getScreenSize());
+    m_viewport = clipped;
+    if (clipped.isEmpty()) {
+        getLogger()->log("Failed setting the viewport.", LogLevel::WRN);
+        return;
+    }
+    if (!m_device)
+        return;
+    D3DVIEWPORT9 viewport;
+    viewport.X = static_cast<DWORD>(clipped.x0);
+    viewport.Y = static_cast<DWORD>(clipped.y0);
+    viewport.Width = static_cast<DWORD>(clipped.getWidth());
+    viewport.Height = static_cast<DWORD>(clipped.getHeight());
+    viewport.MinZ = 0.0f;
+    viewport.MaxZ = 1.0f;
+    if (FAILED(m_device->SetViewport(&viewport)))
+        getLogger()->log("Failed setting the viewport.", LogLevel::WRN);
+}
+
+Image* CD3D9Driver::captureScreen()
+{
+    if (!m_device)
+        return nullptr;
+    D3DDISPLAYMODE mode;
+    if (FAILED(m_device->GetDisplayMode(0, &mode)))
+        return nullptr;
+    // The front buffer is read as the whole desktop, whatever its format.
+    IDirect3DSurface9* desktop = nullptr;
+    if (FAILED(m_device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                     &desktop, nullptr)))
+        return nullptr;
+    if (FAILED(m_device->GetFrontBufferData(0, desktop))) {
+        desktop->Release();
+        return nullptr;
+    }
+
+    POINT origin = {0, 0};
+    if (m_nativeHandles.window)
+        ClientToScreen(static_cast<HWND>(m_nativeHandles.window), &origin);
+    const size2du& screen = getScreenSize();
+    RECT area = {std::max<LONG>(origin.x, 0), std::max<LONG>(origin.y, 0),
+                 std::min<LONG>(origin.x + static_cast<LONG>(screen.width), static_cast<LONG>(mode.Width)),
+                 std::min<LONG>(origin.y + static_cast<LONG>(screen.height), static_cast<LONG>(mode.Height))};
+    D3DLOCKED_RECT locked;
+    if (area.right <= area.left || area.bottom <= area.top ||
+        FAILED(desktop->LockRect(&locked, &area, D3DLOCK_READONLY))) {
+        desktop->Release();
+        return nullptr;
+    }
+
+    const u32 width = std::min<u32>(screen.width, static_cast<u32>(area.right - area.left));
+    const u32 height = std::min<u32>(screen.height, static_cast<u32>(area.bottom - area.top));
+    Image* image = new Image(ContentKey(), ColorFormat::A8R8G8B8, size2du(width, height));
+    const bool opaque = mode.Format == D3DFMT_X8R8G8B8;
+    for (u32 y = 0; y < height; ++y) {
+        const u8* from = static_cast<const u8*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
+        u8* to = image->getData() + static_cast<std::size_t>(y) * image->getPitch();
+        std::memcpy(to, from, static_cast<std::size_t>(width) * 4);
+        if (opaque)
+            for (u32 x = 0; x < width; ++x)
+                to[x * 4 + 3] = 0xFF;
+    }
+    desktop->UnlockRect();
+    desktop->Release();
+    return image;
 }
 
 VideoDriver* makeD3D9Driver(const DeviceCreationParameters& parameters, FileSystem* fileSystem)

@@ -61,8 +61,15 @@ public:
     // The fixed states of immediate 2-D images and shapes.
     void prepare2DFixedMode(bool alpha, bool texture, bool alphaChannel);
     void setMaterial(const Material& material) override;
+    // Renderers of types that must not write depth switch it off in the
+    // current material (which material is), so the driver remembers what
+    // the device was told.
+    void stopDepthWriteOfCurrentMaterial(const Material& material);
     // Binds texture (null: none) to stage; false for a texture of another driver.
     bool setActiveTexture(u32 stage, Texture* texture);
+    // A texture going away: the stages it is bound to are emptied, so that a
+    // new texture at its address is bound again.
+    void forgetTexture(const Texture* texture);
     void setTransform(TransformState state, const matrix4x4& matrix) override;
     void setFog(color fogColor, u8 fogType, f32 start, f32 end, f32 density, bool pixelFog, bool rangeFog) override;
     void setAmbientLight(const colorf& ambient) override;
@@ -76,6 +83,23 @@ public:
 
     void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
                         VertexType vertexType, IndexType indexType, PrimitiveType primitiveType) override;
+    void drawImage(Texture* texture, const rectInt& destination, const rectInt& source, const rectInt* clip,
+                   const color* colors, bool useAlphaChannel) override;
+    void drawImage(Texture* texture, vector2di position, const rectInt& source, const rectInt* clip, color tint,
+                   bool useAlphaChannel) override;
+    using NullVideoDriver::drawImage;
+    void drawRectangle(const rectInt& area, color upperLeft, color upperRight, color lowerLeft, color lowerRight,
+                       const rectInt* clip) override;
+    using NullVideoDriver::drawRectangle;
+    void drawLine(const vector2d& start, const vector2d& end, color lineColor) override;
+    void drawPixel(u32 x, u32 y, color pixelColor) override;
+
+    Texture* createTextureFromImage(Image* image) override;
+    Texture* createRenderTarget(const size2du& size, u32 formatCode) override;
+    using NullVideoDriver::setRenderTarget;
+    bool setRenderTarget(Texture* texture, bool clearBackBuffer, bool clearZBuffer, color clearColor) override;
+    void setViewport(const rectInt& area) override;
+    Image* captureScreen() override;
 
     // RenderServices.
     void applyBaseStates(const Material& material, const Material& lastMaterial, bool resetAllRenderStates) override;
@@ -106,6 +130,7 @@ public:
     D3D9RenderMode getRenderMode() const { return m_renderMode; }
     u8 getAntiAliasSamples() const { return m_antiAliasSamples; }
     bool isStencilBufferOn() const { return m_stencilBuffer; }
+    D3DFORMAT getBackBufferFormat() const { return m_backBufferFormat; }
 
     // The matrices the material renderers use for sphere maps.
     static const D3DMATRIX& identityMatrix();
@@ -122,6 +147,11 @@ private:
     d3d9::RenderStateCaps renderStateCaps() const;
     void sendTransform(D3DTRANSFORMSTATETYPE state, const matrix4x4& matrix);
     void applyMaterialIn2DMode();
+    // Draws two triangles over four 36-byte vertices with the fixed 2-D states.
+    void drawFixedQuad(const VertexNormal* corners, Texture* texture, bool alpha, bool useAlphaChannel,
+                       const rectInt* clip);
+    // Unbinds stage 0 for shapes drawn with the material's states.
+    void unbindStageZero();
 
     IDirect3D9* m_direct3D = nullptr;
     IDirect3DDevice9* m_device = nullptr;
@@ -129,6 +159,7 @@ private:
     D3DPRESENT_PARAMETERS m_presentParameters{};
     size2du m_renderTargetSize{0, 0};
     size2du m_creationSize{0, 0};
+    IDirect3DSurface9* m_previousRenderTarget = nullptr; // the screen's, while a texture is the target
     HWND m_presentWindow = nullptr;
     rectInt m_presentSourceRect; // copied: the caller's rectangle need not live until endFrame
     bool m_hasPresentSourceRect = false;

@@ -48,8 +48,9 @@ public:
     u32 textureBinds = 0;
     u32 resets = 0;
     u32 cooperativeLevelTests = 0;
-    std::deque<HRESULT> presentResults;    // answered instead of the real result, one per present
-    std::deque<HRESULT> cooperativeLevels; // answered instead of asking the device, one per test
+    std::deque<HRESULT> presentResults;           // answered instead of the real result, one per present
+    std::deque<HRESULT> cooperativeLevels;        // answered instead of asking the device, one per test
+    std::vector<D3DFORMAT> refusedTextureFormats; // CreateTexture answers an invalid call for these
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
@@ -146,6 +147,9 @@ public:
     HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                             D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override
     {
+        for (D3DFORMAT refused : refusedTextureFormats)
+            if (refused == Format)
+                return D3DERR_INVALIDCALL;
         return m_inner->CreateTexture(Width, Height, Levels, Usage, Format, Pool, ppTexture, pSharedHandle);
     }
     HRESULT STDMETHODCALLTYPE CreateVolumeTexture(UINT Width, UINT Height, UINT Depth, UINT Levels, DWORD Usage,

@@ -9,7 +9,7 @@
 #include "engine/video/image/codecs/PngImageWriter.h"
 #include "engine/video/opengl/GlHeaders.h"
 #include "tests/engine/video/opengl/OpenGLDisplayFixture.h"
-#include "tests/engine/video/opengl/OpenGLTestScene.h"
+#include "tests/support/SpriteTestScene.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"

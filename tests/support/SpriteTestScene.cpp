@@ -1,9 +1,13 @@
-#include "tests/engine/video/opengl/OpenGLTestScene.h"
+#include "tests/support/SpriteTestScene.h"
 
 #include "engine/video/driver/Material.h"
 #include "engine/video/driver/QuadBatcher.h"
+#include "engine/video/driver/Texture.h"
+#include "engine/video/driver/Vertex.h"
 #include "engine/video/driver/VideoDriver.h"
 #include "tests/support/FakeTexture.h"
+
+#include <cstring>
 
 namespace qe::test {
 
@@ -81,6 +85,65 @@ void drawTestScene(VideoDriver* driver, Texture* texture)
     // One smoothly scaled sprite.
     addSprite(batcher, smooth, 128.0f, 30.0f, 24.0f, color(0xFFFFFFFFu));
     batcher->end();
+}
+
+void drawTestShapes(VideoDriver* driver)
+{
+    Material flat;
+    flat.lighting = false;
+    flat.zBuffer = DepthTest::Off;
+    flat.backfaceCulling = false;
+    driver->setMaterial(flat);
+    if (!driver->prepare2DMaterialMode())
+        return;
+
+    // A frame around the picture: the loop closes from its last corner back
+    // to the first. Ends lie a quarter pixel off the pixel centres, where
+    // drivers may round either way.
+    const color frame(0xFFE0E0E0u);
+    const Vertex corners[4] = {{2.25f, 2.25f, 0, frame, 0, 0},
+                               {157.75f, 2.25f, 0, frame, 0, 0},
+                               {157.75f, 117.75f, 0, frame, 0, 0},
+                               {2.25f, 117.75f, 0, frame, 0, 0}};
+    driver->drawPrimitives(corners, 4, nullptr, 4, VertexType::Standard, IndexType::U16, PrimitiveType::LineLoop);
+
+    // A hexagon shaded from a white centre, over the sprites' right end.
+    const Vertex fan[8] = {{140, 90, 0, color(0xFFFFFFFFu), 0, 0},  {152, 90, 0, color(0xFFFF0000u), 0, 0},
+                           {146, 80, 0, color(0xFFFFFF00u), 0, 0},  {134, 80, 0, color(0xFF00FF00u), 0, 0},
+                           {128, 90, 0, color(0xFF00FFFFu), 0, 0},  {134, 100, 0, color(0xFF0000FFu), 0, 0},
+                           {146, 100, 0, color(0xFFFF00FFu), 0, 0}, {152, 90, 0, color(0xFFFF0000u), 0, 0}};
+    driver->drawPrimitives(fan, 8, nullptr, 6, VertexType::Standard, IndexType::U16, PrimitiveType::TriangleFan);
+
+    driver->drawLine(vector2d(6.25f, 66.5f), vector2d(120.25f, 66.5f), color(0xFFFFC000u));
+    driver->drawLine(vector2d(6.25f, 68.5f), vector2d(120.25f, 68.5f), color(0xFF00C0FFu));
+    for (u32 i = 0; i < 6; ++i)
+        driver->drawPixel(6 + 4 * i, 4, color(0xFFFFFFFFu - 0x00300000u * i));
+}
+
+RefPtr<Image> renderTestScene(VideoDriver* driver, Texture* texture)
+{
+    const size2du size(kSceneWidth, kSceneHeight);
+    const RefPtr<Texture> target =
+        RefPtr<Texture>::adopt(driver->createRenderTarget(size, static_cast<u32>(ColorFormat::A8R8G8B8)));
+    if (!target || !driver->beginFrame(false, false, kSceneBackground, nullptr, nullptr))
+        return nullptr;
+    bool drawn = driver->setRenderTarget(target.get(), true, true, kSceneBackground);
+    if (drawn) {
+        drawTestScene(driver, texture);
+        drawTestShapes(driver);
+        drawn = driver->setRenderTarget(static_cast<Texture*>(nullptr), false, false, kSceneBackground);
+    }
+    driver->endFrame();
+    const u8* pixels = drawn ? static_cast<const u8*>(target->lock(true)) : nullptr;
+    if (!pixels)
+        return nullptr;
+    RefPtr<Image> picture = makeRef<Image>(ContentKey(), target->getColorFormat(), size);
+    const std::size_t rowBytes = static_cast<std::size_t>(picture->getPitch());
+    for (u32 y = 0; y < size.height; ++y)
+        std::memcpy(picture->getData() + y * rowBytes, pixels + static_cast<std::size_t>(y) * target->getPitch(),
+                    rowBytes);
+    target->unlock();
+    return picture;
 }
 
 } // namespace qe::test
