@@ -1,7 +1,6 @@
 #include "engine/video/opengl/OpenGLAsmShaderRenderer.h"
 
 #include "engine/core/system/Logger.h"
-#include "engine/video/driver/Material.h"
 #include "engine/video/opengl/OpenGLVideoDriver.h"
 
 #include <cstring>
@@ -33,7 +32,7 @@ void enableProgram(const GlEntryPoints& gl, GLenum target, GLuint program)
 OpenGLAsmShaderRenderer::OpenGLAsmShaderRenderer(OpenGLVideoDriver* driver, const char* vertexProgram,
                                                  const char* pixelProgram, ShaderConstantCallback* callback,
                                                  MaterialRenderer* baseRenderer, s32 userData)
-    : OpenGLMaterialRenderer(driver), m_callback(callback), m_baseRenderer(baseRenderer), m_userData(userData)
+    : OpenGLShaderRenderer(driver, callback, baseRenderer, userData)
 {
     m_built = (!vertexProgram || compile(GL_VERTEX_PROGRAM_ARB, vertexProgram, m_vertexProgram)) &&
               (!pixelProgram || compile(GL_FRAGMENT_PROGRAM_ARB, pixelProgram, m_pixelProgram));
@@ -86,16 +85,12 @@ bool OpenGLAsmShaderRenderer::compile(GLenum target, const char* text, GLuint& p
 void OpenGLAsmShaderRenderer::onSetMaterial(const Material& material, const Material& lastMaterial, bool reset,
                                             RenderServices* services)
 {
-    if (reset || material.type != lastMaterial.type) {
+    if (typeChanged(material, lastMaterial, reset)) {
         const GlEntryPoints& gl = m_driver->getExtensions().entry();
         enableProgram(gl, GL_VERTEX_PROGRAM_ARB, m_vertexProgram);
         enableProgram(gl, GL_FRAGMENT_PROGRAM_ARB, m_pixelProgram);
-        if (m_baseRenderer)
-            m_baseRenderer->onSetMaterial(material, material, true, services);
     }
-    if (m_callback)
-        m_callback->onSetMaterial(material);
-    prepare(material, lastMaterial, reset, OpenGLVideoDriver::kTextureUnits);
+    setBaseMaterial(material, lastMaterial, reset, services);
 }
 
 void OpenGLAsmShaderRenderer::onUnsetMaterial()
@@ -104,20 +99,13 @@ void OpenGLAsmShaderRenderer::onUnsetMaterial()
         glDisable(GL_VERTEX_PROGRAM_ARB);
     if (m_pixelProgram)
         glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    if (m_baseRenderer)
-        m_baseRenderer->onUnsetMaterial();
+    unsetBaseMaterial();
 }
 
 bool OpenGLAsmShaderRenderer::onRender(RenderServices* services, VertexType)
 {
-    if (m_callback && (m_vertexProgram || m_pixelProgram))
-        m_callback->onSetConstants(services, m_userData);
+    setConstants(services, m_vertexProgram || m_pixelProgram);
     return true;
-}
-
-bool OpenGLAsmShaderRenderer::isTransparent() const
-{
-    return m_baseRenderer && m_baseRenderer->isTransparent();
 }
 
 } // namespace qe

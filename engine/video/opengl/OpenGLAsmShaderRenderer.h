@@ -5,16 +5,13 @@
 // its material is applied the programs replace the fixed pipeline's stages;
 // the base type's renderer sets everything else (blending, alpha test ...)
 // and the constant callback loads the program constants before each draw.
-// Holds a reference to the callback and to the base renderer; the driver is
-// not counted. Its GL programs live as long as it does.
+// Its GL programs live as long as it does.
 
-#include "engine/core/base/ReferenceCounted.h"
-#include "engine/video/driver/ShaderProgramFactory.h"
-#include "engine/video/opengl/OpenGLMaterialRenderers.h"
+#include "engine/video/opengl/OpenGLShaderRenderer.h"
 
 namespace qe {
 
-class OpenGLAsmShaderRenderer : public OpenGLMaterialRenderer
+class OpenGLAsmShaderRenderer : public OpenGLShaderRenderer
 {
 public:
     // Compiles the programs (null text: no such program); isBuilt tells
@@ -24,25 +21,18 @@ public:
                             ShaderConstantCallback* callback, MaterialRenderer* baseRenderer, s32 userData);
     ~OpenGLAsmShaderRenderer() override;
 
-    bool isBuilt() const { return m_built; }
-
     void onSetMaterial(const Material& material, const Material& lastMaterial, bool reset,
                        RenderServices* services) override;
     void onUnsetMaterial() override;
     bool onRender(RenderServices* services, VertexType vertexType) override;
-    bool isTransparent() const override;
 
 private:
     // Compiles text for target into a new GL program stored in program;
     // false (logged) when it does not compile or GL lacks the program kind.
     bool compile(GLenum target, const char* text, GLuint& program);
 
-    RefPtr<ShaderConstantCallback> m_callback;
-    RefPtr<MaterialRenderer> m_baseRenderer;
     GLuint m_vertexProgram = 0;
     GLuint m_pixelProgram = 0;
-    s32 m_userData;
-    bool m_built = false;
 };
 
 } // namespace qe

@@ -1,7 +1,6 @@
 #include "engine/video/opengl/OpenGLGLSLRenderer.h"
 
 #include "engine/core/system/Logger.h"
-#include "engine/video/driver/Material.h"
 #include "engine/video/opengl/GlText.h"
 #include "engine/video/opengl/OpenGLVideoDriver.h"
 
@@ -46,7 +45,7 @@ void logInfoLog(const GlEntryPoints& gl, GLhandleARB object)
 
 OpenGLGLSLRenderer::OpenGLGLSLRenderer(OpenGLVideoDriver* driver, const char* vertexProgram, const char* pixelProgram,
                                        ShaderConstantCallback* callback, MaterialRenderer* baseRenderer, s32 userData)
-    : OpenGLMaterialRenderer(driver), m_callback(callback), m_baseRenderer(baseRenderer), m_userData(userData)
+    : OpenGLShaderRenderer(driver, callback, baseRenderer, userData)
 {
     if (driver->hasFeature(VideoFeature::Glsl) && canBuildPrograms(driver->getExtensions().entry()))
         m_built = build(vertexProgram, pixelProgram);
@@ -56,7 +55,6 @@ OpenGLGLSLRenderer::~OpenGLGLSLRenderer()
 {
     if (m_program)
         m_driver->getExtensions().entry().deleteObject(m_program);
-    m_uniforms.clear();
 }
 
 bool OpenGLGLSLRenderer::build(const char* vertexProgram, const char* pixelProgram)
@@ -121,35 +119,23 @@ bool OpenGLGLSLRenderer::readUniforms()
 void OpenGLGLSLRenderer::onSetMaterial(const Material& material, const Material& lastMaterial, bool reset,
                                        RenderServices*)
 {
-    if (reset || material.type != lastMaterial.type) {
-        if (m_program)
-            m_driver->getExtensions().entry().useProgramObject(m_program);
-        if (m_baseRenderer)
-            m_baseRenderer->onSetMaterial(material, material, true, this);
-    }
-    if (m_callback)
-        m_callback->onSetMaterial(material);
-    prepare(material, lastMaterial, reset, OpenGLVideoDriver::kTextureUnits);
+    if (m_program && typeChanged(material, lastMaterial, reset))
+        m_driver->getExtensions().entry().useProgramObject(m_program);
+    // The base type gets this renderer's services, which pass states on.
+    setBaseMaterial(material, lastMaterial, reset, this);
 }
 
 void OpenGLGLSLRenderer::onUnsetMaterial()
 {
     if (m_program)
         m_driver->getExtensions().entry().useProgramObject(0);
-    if (m_baseRenderer)
-        m_baseRenderer->onUnsetMaterial();
+    unsetBaseMaterial();
 }
 
 bool OpenGLGLSLRenderer::onRender(RenderServices*, VertexType)
 {
-    if (m_callback && m_program)
-        m_callback->onSetConstants(this, m_userData);
+    setConstants(this, m_program != 0);
     return true;
-}
-
-bool OpenGLGLSLRenderer::isTransparent() const
-{
-    return m_baseRenderer && m_baseRenderer->isTransparent();
 }
 
 void OpenGLGLSLRenderer::applyBaseStates(const Material& material, const Material& lastMaterial,

@@ -5,20 +5,16 @@
 // linked into one program object). It is also the RenderServices its
 // constant callback gets: constants are set by uniform name, converted by
 // the uniform's GL type; register constants belong to assembly programs and
-// only log here. The base type's renderer sets the fixed states around the
-// program. Holds a reference to the callback and to the base renderer; the
-// driver is not counted. The program object lives as long as it does.
+// only log here. The program object lives as long as it does.
 
-#include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/containers/Array.h"
 #include "engine/core/text/String.h"
 #include "engine/video/driver/RenderServices.h"
-#include "engine/video/driver/ShaderProgramFactory.h"
-#include "engine/video/opengl/OpenGLMaterialRenderers.h"
+#include "engine/video/opengl/OpenGLShaderRenderer.h"
 
 namespace qe {
 
-class OpenGLGLSLRenderer : public OpenGLMaterialRenderer, public RenderServices
+class OpenGLGLSLRenderer : public OpenGLShaderRenderer, public RenderServices
 {
 public:
     // Compiles and links the shaders (null text: no such shader) when the
@@ -28,14 +24,11 @@ public:
                        ShaderConstantCallback* callback, MaterialRenderer* baseRenderer, s32 userData);
     ~OpenGLGLSLRenderer() override;
 
-    bool isBuilt() const { return m_built; }
-
     // MaterialRenderer.
     void onSetMaterial(const Material& material, const Material& lastMaterial, bool reset,
                        RenderServices* services) override;
     void onUnsetMaterial() override;
     bool onRender(RenderServices* services, VertexType vertexType) override;
-    bool isTransparent() const override;
 
     // RenderServices.
     void applyBaseStates(const Material& material, const Material& lastMaterial, bool resetAllRenderStates) override;
@@ -61,12 +54,8 @@ private:
     bool attachShader(GLenum kind, const char* text);
     bool readUniforms();
 
-    RefPtr<ShaderConstantCallback> m_callback;
-    RefPtr<MaterialRenderer> m_baseRenderer;
     GLhandleARB m_program = 0;
     array<Uniform> m_uniforms;
-    s32 m_userData;
-    bool m_built = false;
 };
 
 } // namespace qe
