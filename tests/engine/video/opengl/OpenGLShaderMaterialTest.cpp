@@ -1,3 +1,4 @@
+#include "engine/core/io/IInputFile.h"
 #include "engine/video/driver/Material.h"
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/driver/QuadBatcher.h"
@@ -8,6 +9,7 @@
 #include "tests/support/FakeTexture.h"
 #include "tests/support/ImageTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstring>
 #include <functional>
@@ -170,6 +172,25 @@ TEST_F(DisplayOpenGLShaders, AssemblyMaterialsDrawTheirProgramsColour)
         EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_ARB));
         EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
     }
+}
+
+TEST_F(DisplayOpenGLShaders, ProgramsReadFromFilesBuildTheirMaterials)
+{
+    const RefPtr<IInputFile> glsl =
+        RefPtr<IInputFile>::adopt(memoryFile(fragmentShader("", "vec4(0.2, 0.4, 0.6, 1.0)"), u"shade.frag"));
+    const s32 glslType =
+        factory()->addProgramMaterialFromFiles(nullptr, "main", VertexShaderTarget::Vs11, glsl.get(), "main",
+                                               PixelShaderTarget::Ps11, nullptr, MaterialType::Solid, 0);
+    ASSERT_GE(glslType, 0);
+    EXPECT_COLOUR_NEAR(drawnWith(materialOf(glslType)), color(0xFF336699u));
+
+    requireAssemblyPrograms();
+    const RefPtr<IInputFile> assembly = RefPtr<IInputFile>::adopt(
+        memoryFile("!!ARBfp1.0\nMOV result.color, {0.2, 0.4, 0.6, 1.0};\nEND\n", u"shade.fp"));
+    const s32 assemblyType =
+        factory()->addAssemblyMaterialFromFiles(nullptr, assembly.get(), nullptr, MaterialType::Solid, 0);
+    ASSERT_GE(assemblyType, 0);
+    EXPECT_COLOUR_NEAR(drawnWith(materialOf(assemblyType)), color(0xFF336699u));
 }
 
 TEST_F(DisplayOpenGLShaders, UniformsSetByNameReachTheProgramAsTheirTypeTakesThem)
