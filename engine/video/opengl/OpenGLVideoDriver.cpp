@@ -5,6 +5,8 @@
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/image/Image.h"
 #include "engine/video/opengl/MakeOpenGLDriver.h"
+#include "engine/video/opengl/OpenGLAsmShaderRenderer.h"
+#include "engine/video/opengl/OpenGLGLSLRenderer.h"
 #include "engine/video/opengl/OpenGLMaterialRenderers.h"
 #include "engine/video/opengl/OpenGLTexture.h"
 
@@ -308,6 +310,28 @@ void OpenGLVideoDriver::createMaterialRenderers()
     createOpenGLMaterialRenderers(this);
 }
 
+s32 OpenGLVideoDriver::registerShaderRenderer(MaterialRenderer* renderer, bool built)
+{
+    return built ? registerMaterialRenderer(-1, renderer, nullptr) : -1;
+}
+
+s32 OpenGLVideoDriver::addProgramMaterial(const char* vertexProgram, const char*, VertexShaderTarget,
+                                          const char* pixelProgram, const char*, PixelShaderTarget,
+                                          ShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    const RefPtr<OpenGLGLSLRenderer> renderer =
+        makeRef<OpenGLGLSLRenderer>(this, vertexProgram, pixelProgram, callback, rendererOf(baseMaterial), userData);
+    return registerShaderRenderer(renderer.get(), renderer->isBuilt());
+}
+
+s32 OpenGLVideoDriver::addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
+                                           ShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    const RefPtr<OpenGLAsmShaderRenderer> renderer = makeRef<OpenGLAsmShaderRenderer>(
+        this, vertexProgram, pixelProgram, callback, rendererOf(baseMaterial), userData);
+    return registerShaderRenderer(renderer.get(), renderer->isBuilt());
+}
+
 bool OpenGLVideoDriver::beginFrame(bool clearBackBuffer, bool clearZBuffer, color clearColor, void* targetWindow,
                                    const rectInt* sourceRect)
 {
@@ -457,6 +481,12 @@ void OpenGLVideoDriver::enter2DMode()
         plain.lighting = false;
         applyBaseStates(plain, plain, true);
         m_lastMaterial = plain;
+    } else if (m_renderMode == RenderMode::TwoD && !m_fixed2DStates) {
+        // Leaving material drawing: a shader material's programs must not
+        // draw the images. It is applied afresh when material drawing resumes.
+        if (MaterialRenderer* renderer = rendererOf(m_lastMaterial.type))
+            renderer->onUnsetMaterial();
+        m_resetRenderStates = true;
     }
     load2DProjection();
     matrix4x4 modelView;

@@ -104,6 +104,14 @@ public:
     bool setPixelShaderConstant(const char* name, const f32* data, s32 count) override;
     VideoDriver* getVideoDriver() override { return this; }
 
+    // ShaderProgramFactory: GLSL programs and ARB assembly programs become
+    // new material types; the file forms are shared with the null driver.
+    s32 addProgramMaterial(const char* vertexProgram, const char* vertexEntry, VertexShaderTarget vertexTarget,
+                           const char* pixelProgram, const char* pixelEntry, PixelShaderTarget pixelTarget,
+                           ShaderConstantCallback* callback, s32 baseMaterial, s32 userData) override;
+    s32 addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram, ShaderConstantCallback* callback,
+                            s32 baseMaterial, s32 userData) override;
+
     // Binds texture (null: none) on unit; false for a unit past those in use
     // and for a texture of another driver (logged).
     bool setActiveTexture(u32 unit, const Texture* texture);
@@ -149,6 +157,8 @@ private:
 
     void initGLState(bool stencilBuffer);
     void createMaterialRenderers();
+    // Appends renderer to the list when its programs built; its type or -1.
+    s32 registerShaderRenderer(MaterialRenderer* renderer, bool built);
     void clearBuffers(bool back, bool z, bool stencil, color clearColor);
 
     void enter2DMode();

@@ -193,3 +193,12 @@ RefPtr<OpenGLVideoDriver> GlTestWindow::makeDriver()
 }
 
 } // namespace qe::test
+
+#ifndef _WIN32
+// Mesa's software rasteriser keeps the text of an assembly program's last
+// compile error past the context's end; what it allocates is its own affair.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
+#endif
