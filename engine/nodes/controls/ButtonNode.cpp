@@ -7,18 +7,6 @@ namespace qe {
 
 namespace {
 
-struct ButtonParts
-{
-    NameId text{"Text"};
-    NameId image{"Image"};
-};
-
-const ButtonParts& parts()
-{
-    static const ButtonParts names;
-    return names;
-}
-
 // "Text" takes the text of a value of any type.
 void setTextOfAnyValue(ReflectiveObject* object, const PropertyDataRef& value)
 {
@@ -72,9 +60,11 @@ void ButtonNode::applyTemplate()
     ControlNode::applyTemplate();
     m_textPart.reset();
     m_imagePart.reset();
+    static const NameId textPart("Text");
+    static const NameId imagePart("Image");
     if (ControlNode* root = getTemplateRoot()) {
-        m_textPart.assign(findPart<TextNode>(root, parts().text));
-        m_imagePart.assign(findPart<SpriteNode>(root, parts().image));
+        m_textPart.assign(findPart<TextNode>(root, textPart));
+        m_imagePart.assign(findPart<SpriteNode>(root, imagePart));
     }
     setText(m_text);
     setImage(m_image.get());

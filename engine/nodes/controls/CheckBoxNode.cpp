@@ -7,25 +7,30 @@ namespace qe {
 
 namespace {
 
+// Four looks of one kind: checked and focused, checked, focused, neither.
+struct LookSet
+{
+    NameId checkedFocused;
+    NameId checked;
+    NameId focused;
+    NameId plain;
+
+    NameId pick(bool isChecked, bool isFocused) const
+    {
+        if (isChecked)
+            return isFocused ? checkedFocused : checked;
+        return isFocused ? focused : plain;
+    }
+};
+
 struct CheckStates
 {
-    NameId normalCheck{"NormalCheck"};
-    NameId focusCheck{"FocusCheck"};
-    NameId normalCheckDisable{"NormalCheckDisable"};
-    NameId focusCheckDisable{"FocusCheckDisable"};
-    NameId normalCheckHover{"NormalCheckHover"};
-    NameId normalCheckKillHover{"NormalCheckKillHover"};
-    NameId focusCheckHover{"FocusCheckHover"};
-    NameId focusCheckKillHover{"FocusCheckKillHover"};
-    // ControlNode's names, for the unchecked look.
-    NameId normal{"Normal"};
-    NameId focus{"Focus"};
-    NameId normalDisable{"NormalDisable"};
-    NameId focusDisable{"FocusDisable"};
-    NameId normalHover{"NormalHover"};
-    NameId normalKillHover{"NormalKillHover"};
-    NameId focusHover{"FocusHover"};
-    NameId focusKillHover{"FocusKillHover"};
+    LookSet still{NameId("FocusCheck"), NameId("NormalCheck"), NameId("Focus"), NameId("Normal")};
+    LookSet disabled{NameId("FocusCheckDisable"), NameId("NormalCheckDisable"), NameId("FocusDisable"),
+                     NameId("NormalDisable")};
+    LookSet hover{NameId("FocusCheckHover"), NameId("NormalCheckHover"), NameId("FocusHover"), NameId("NormalHover")};
+    LookSet killHover{NameId("FocusCheckKillHover"), NameId("NormalCheckKillHover"), NameId("FocusKillHover"),
+                      NameId("NormalKillHover")};
     NameId press{"Press"};
 };
 
@@ -66,13 +71,13 @@ NameId CheckBoxNode::getFallbackState(NameId name)
     static const map<NameId, NameId> table = [] {
         const CheckStates& s = states();
         map<NameId, NameId> fallbacks;
-        fallbacks.insertUnique(s.focusCheck, s.normalCheck);
-        fallbacks.insertUnique(s.normalCheckDisable, s.normalCheck);
-        fallbacks.insertUnique(s.focusCheckDisable, s.focusCheck);
-        fallbacks.insertUnique(s.normalCheckHover, s.normalCheck);
-        fallbacks.insertUnique(s.normalCheckKillHover, s.normalCheck);
-        fallbacks.insertUnique(s.focusCheckHover, s.normalCheckHover);
-        fallbacks.insertUnique(s.focusCheckKillHover, s.focusCheck);
+        fallbacks.insertUnique(s.still.checkedFocused, s.still.checked);
+        fallbacks.insertUnique(s.disabled.checked, s.still.checked);
+        fallbacks.insertUnique(s.disabled.checkedFocused, s.still.checkedFocused);
+        fallbacks.insertUnique(s.hover.checked, s.still.checked);
+        fallbacks.insertUnique(s.killHover.checked, s.still.checked);
+        fallbacks.insertUnique(s.hover.checkedFocused, s.hover.checked);
+        fallbacks.insertUnique(s.killHover.checkedFocused, s.still.checkedFocused);
         return fallbacks;
     }();
     const NameId* fallback = table.findValue(name);
@@ -93,26 +98,8 @@ void CheckBoxNode::playState(NameId name)
 void CheckBoxNode::updateCheckState()
 {
     const CheckStates& s = states();
-    const bool focused = isFocused();
-    const bool hovered = isHovered();
-    NameId name;
-    if (!isEnabled()) {
-        if (m_checked)
-            name = focused ? s.focusCheckDisable : s.normalCheckDisable;
-        else
-            name = focused ? s.focusDisable : s.normalDisable;
-    } else if (m_checked) {
-        if (focused)
-            name = hovered ? s.focusCheckHover : s.focusCheck;
-        else
-            name = hovered ? s.normalCheckHover : s.normalCheck;
-    } else {
-        if (focused)
-            name = hovered ? s.focusHover : s.focus;
-        else
-            name = hovered ? s.normalHover : s.normal;
-    }
-    playState(name);
+    const LookSet& looks = !isEnabled() ? s.disabled : (isHovered() ? s.hover : s.still);
+    playState(looks.pick(m_checked, isFocused()));
 }
 
 void CheckBoxNode::playPressState()
@@ -133,20 +120,7 @@ void CheckBoxNode::playHoverState()
     if (!isEnabled())
         return;
     const CheckStates& s = states();
-    const bool focused = isFocused();
-    NameId name;
-    if (isHovered()) {
-        if (m_checked)
-            name = focused ? s.focusCheckHover : s.normalCheckHover;
-        else
-            name = focused ? s.focusHover : s.normalHover;
-    } else {
-        if (m_checked)
-            name = focused ? s.focusCheckKillHover : s.normalCheckKillHover;
-        else
-            name = focused ? s.focusKillHover : s.normalKillHover;
-    }
-    playState(name);
+    playState((isHovered() ? s.hover : s.killHover).pick(m_checked, isFocused()));
 }
 
 void CheckBoxNode::playFocusState()

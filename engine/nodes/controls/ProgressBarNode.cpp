@@ -4,22 +4,6 @@
 
 namespace qe {
 
-namespace {
-
-struct BarParts
-{
-    NameId slidingArea{"SlidingArea"};
-    NameId knob{"Knob"};
-};
-
-const BarParts& parts()
-{
-    static const BarParts names;
-    return names;
-}
-
-} // namespace
-
 ProgressBarNode::ProgressBarNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager)
     : BaseProgressBarNode(key, parent, sceneManager)
 {
@@ -45,14 +29,16 @@ const PropertyTable& ProgressBarNode::getPropertyTable() const
 
 void ProgressBarNode::findParts(bool fromTemplate)
 {
-    m_slidingArea.reset(findPart<BaseNode>(this, parts().slidingArea));
-    m_knob.reset(findPart<BaseNode>(this, parts().knob));
+    static const NameId slidingArea("SlidingArea");
+    static const NameId knob("Knob");
+    m_slidingArea.reset(findPart<BaseNode>(this, slidingArea));
+    m_knob.reset(findPart<BaseNode>(this, knob));
     if (!fromTemplate)
         return;
     if (!m_slidingArea)
-        m_slidingArea.reset(findPart<BaseNode>(getTemplateRoot(), parts().slidingArea));
+        m_slidingArea.reset(findPart<BaseNode>(getTemplateRoot(), slidingArea));
     if (!m_knob)
-        m_knob.reset(findPart<BaseNode>(getTemplateRoot(), parts().knob));
+        m_knob.reset(findPart<BaseNode>(getTemplateRoot(), knob));
 }
 
 void ProgressBarNode::onLoaded()

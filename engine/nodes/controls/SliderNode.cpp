@@ -10,20 +10,6 @@ namespace qe {
 
 namespace {
 
-struct SliderParts
-{
-    NameId slidingArea{"SlidingArea"};
-    NameId knob{"Knob"};
-    NameId nextButton{"NextButton"};
-    NameId prevButton{"PrevButton"};
-};
-
-const SliderParts& parts()
-{
-    static const SliderParts names;
-    return names;
-}
-
 // One axis of the track and the knob: where each starts and how long it is.
 struct TrackAxis
 {
@@ -113,11 +99,15 @@ void SliderNode::applyTemplate()
     if (!getSceneManager())
         return;
     ControlNode::applyTemplate();
+    static const NameId slidingArea("SlidingArea");
+    static const NameId knob("Knob");
+    static const NameId nextButton("NextButton");
+    static const NameId prevButton("PrevButton");
     const ControlNode* root = getTemplateRoot();
-    m_slidingArea.assign(findPart<BaseNode>(root, parts().slidingArea));
-    m_knob.assign(findPart<BaseNode>(root, parts().knob));
-    m_nextButton.assign(findPart<BaseNode>(root, parts().nextButton));
-    m_prevButton.assign(findPart<BaseNode>(root, parts().prevButton));
+    m_slidingArea.assign(findPart<BaseNode>(root, slidingArea));
+    m_knob.assign(findPart<BaseNode>(root, knob));
+    m_nextButton.assign(findPart<BaseNode>(root, nextButton));
+    m_prevButton.assign(findPart<BaseNode>(root, prevButton));
     updateKnob();
 }
 

@@ -5,23 +5,6 @@
 
 namespace qe {
 
-namespace {
-
-struct BoxParts
-{
-    NameId title{"TitleText"};
-    NameId body{"BodyText"};
-    NameId button{"Button"};
-};
-
-const BoxParts& parts()
-{
-    static const BoxParts names;
-    return names;
-}
-
-} // namespace
-
 MessageBoxNode::MessageBoxNode(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager)
     : SceneNode(key, parent, sceneManager)
 {
@@ -78,11 +61,14 @@ void MessageBoxNode::applyTemplate()
     m_titlePart.reset();
     m_bodyPart.reset();
     m_buttons.clear();
+    static const NameId titleText("TitleText");
+    static const NameId bodyText("BodyText");
+    static const NameId buttonName("Button");
     if (const ControlNode* root = getTemplateRoot()) {
-        m_titlePart.assign(findPart<TextNode>(root, parts().title));
-        m_bodyPart.assign(findPart<TextNode>(root, parts().body));
+        m_titlePart.assign(findPart<TextNode>(root, titleText));
+        m_bodyPart.assign(findPart<TextNode>(root, bodyText));
         for (BaseNode* child : root->getChildren()) {
-            if (child->getName() != parts().button || !child->isKindOf(ButtonNode::kNodeTypeId))
+            if (child->getName() != buttonName || !child->isKindOf(ButtonNode::kNodeTypeId))
                 continue;
             if (auto* button = dynamic_cast<ButtonNode*>(child))
                 m_buttons.push_back(RefPtr<ButtonNode>(button));
