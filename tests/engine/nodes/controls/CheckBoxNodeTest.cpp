@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace qe {
@@ -65,13 +64,6 @@ protected:
         return state ? state->getName().getName().c_str() : "-";
     }
 
-    int takeEvents(u32 id)
-    {
-        const int count = static_cast<int>(std::count(seen.lines.begin(), seen.lines.end(), std::to_string(id)));
-        seen.lines.clear();
-        return count;
-    }
-
     ControlStage stage;
     CheckBoxNode* box = nullptr;
     test::EventRecorder seen;
@@ -103,7 +95,7 @@ TEST_F(CheckBoxTest, TheLookFollowsTheFlags)
         EXPECT_EQ(look(), c.state);
     }
     stage.drain();
-    EXPECT_EQ(takeEvents(ValueChangedEvent::kTypeId), 0) << "setChecked tells nobody";
+    EXPECT_EQ(seen.takeCount(ValueChangedEvent::kTypeId), 0) << "setChecked tells nobody";
 }
 
 TEST_F(CheckBoxTest, HoverLook)
@@ -164,20 +156,20 @@ TEST_F(CheckBoxTest, ClicksToggleOnlyWhenTheControlTakesThem)
     stage.click(50, 50);
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(box->isClickPending());
-    EXPECT_EQ(takeEvents(ValueChangedEvent::kTypeId), 1);
+    EXPECT_EQ(seen.takeCount(ValueChangedEvent::kTypeId), 1);
 
     // "Press" still plays: the second click is refused and toggles nothing.
     stage.click(50, 50);
     EXPECT_TRUE(box->isChecked());
-    EXPECT_EQ(takeEvents(ValueChangedEvent::kTypeId), 0);
+    EXPECT_EQ(seen.takeCount(ValueChangedEvent::kTypeId), 0);
     EXPECT_FALSE(box->click());
 
     static_cast<FakeState*>(box->getTemplateRoot()->getChildren()[0]->getCurrentState())->finish();
     stage.drain();
-    EXPECT_EQ(takeEvents(ControlActivatedEvent::kTypeId), 1);
+    EXPECT_EQ(seen.takeCount(ControlActivatedEvent::kTypeId), 1);
     stage.click(50, 50);
     EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(takeEvents(ValueChangedEvent::kTypeId), 1);
+    EXPECT_EQ(seen.takeCount(ValueChangedEvent::kTypeId), 1);
 
     // A disabled box takes no click.
     box->setEnabled(false);

@@ -51,12 +51,7 @@ protected:
     }
 
     // How many ValueChangedEvents reached the screen since the last call.
-    int takeChanges()
-    {
-        const int count = static_cast<int>(std::count(seen.lines.begin(), seen.lines.end(), "68"));
-        seen.lines.clear();
-        return count;
-    }
+    int takeChanges() { return seen.takeCount(ValueChangedEvent::kTypeId); }
 
     ControlStage stage;
     SliderNode* slider = nullptr;

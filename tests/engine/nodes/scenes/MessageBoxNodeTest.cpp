@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace qe {
@@ -130,7 +129,7 @@ TEST_F(MessageBoxTest, AClickedButtonClosesTheBoxAndTheOwnerHearsWhichOne)
     EXPECT_EQ(closed.results, std::vector<u32>{1});
     EXPECT_EQ(box->getParent(), nullptr) << "removed at the drain after it closed";
     // Handled by the box: the click went no further.
-    EXPECT_EQ(std::count(bubbled.lines.begin(), bubbled.lines.end(), "67"), 0);
+    EXPECT_EQ(bubbled.takeCount(ControlActivatedEvent::kTypeId), 0);
 }
 
 TEST_F(MessageBoxTest, ClicksOfOtherControlsBubbleOn)
@@ -145,7 +144,7 @@ TEST_F(MessageBoxTest, ClicksOfOtherControlsBubbleOn)
         bubbled.lines.clear();
         ASSERT_TRUE(control->click());
         stage.drain();
-        EXPECT_EQ(std::count(bubbled.lines.begin(), bubbled.lines.end(), "67"), 1);
+        EXPECT_EQ(bubbled.takeCount(ControlActivatedEvent::kTypeId), 1);
         EXPECT_EQ(static_cast<MessageBoxNode*>(box.get())->getResultIndex(), 0);
         EXPECT_EQ(stage.manager->getInputScene(), box.get());
     }
