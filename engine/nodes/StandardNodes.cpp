@@ -1,7 +1,13 @@
 #include "engine/nodes/StandardNodes.h"
 
+#include "engine/nodes/controls/BackButtonNode.h"
+#include "engine/nodes/controls/ButtonNode.h"
+#include "engine/nodes/controls/CheckBoxNode.h"
+#include "engine/nodes/controls/ProgressBarNode.h"
+#include "engine/nodes/controls/SliderNode.h"
 #include "engine/nodes/particles/ParticleProcessors.h"
 #include "engine/nodes/particles/ParticleSystemNode.h"
+#include "engine/nodes/scenes/MessageBoxNode.h"
 #include "engine/nodes/shapes/PolygonNode.h"
 #include "engine/nodes/sound/SoundNode.h"
 #include "engine/nodes/spawner/SpawnerNode.h"
@@ -21,6 +27,13 @@ void registerStandardNodes(NodeFactory& factory)
     factory.registerNodeClass<ParticleSystemNode>();
     factory.registerNodeClass<SoundNode>();
     factory.registerNodeClass<SpawnerNode>();
+    factory.registerNodeClass<ButtonNode>();
+    factory.registerNodeClass<CheckBoxNode>();
+    factory.registerNodeClass<BackButtonNode>();
+    factory.registerNodeClass<ProgressBarNode>();
+    factory.registerNodeClass<SliderNode>();
+    // Message boxes are opened by scene managers, not by name.
+    IMessageBox::setCreator(&MessageBoxNode::create);
 }
 
 void registerStandardProcessors(CContentProcessorsManager& processors)

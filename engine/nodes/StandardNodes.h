@@ -1,8 +1,9 @@
 #pragma once
 
 // The engine's standard node classes, registered with a node factory under
-// their class names, and the content processors of what they load. The
-// device registers them with the engine's factory and processors manager.
+// their class names, the message box that scene managers open, and the
+// content processors of what they load. The device registers them with the
+// engine's factory and processors manager.
 
 namespace qe {
 

@@ -55,6 +55,17 @@ public:
         return handles && (handledId == 0 || handledId == event->getTypeId());
     }
 
+    // How many events of type id were seen; the record starts again.
+    int takeCount(u32 id)
+    {
+        const std::string text = std::to_string(id);
+        int count = 0;
+        for (const std::string& line : lines)
+            count += line == text ? 1 : 0;
+        lines.clear();
+        return count;
+    }
+
     std::vector<std::string> lines;
     bool handles;
     u32 handledId = 0; // with handles: only this id (0: every id)

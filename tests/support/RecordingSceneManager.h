@@ -68,8 +68,8 @@ public:
         return accept && from && to;
     }
 
-    MessageBoxNode* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
-                                   const stringw& title, const stringw& body) override
+    IMessageBox* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
+                                const stringw& title, const stringw& body) override
     {
         requests.push_back(Request{"messageBox", owner, nullptr, templateName, NameId(), false});
         messageBoxTexts = buttonTexts;

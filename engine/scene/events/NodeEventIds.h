@@ -36,6 +36,8 @@ inline constexpr u32 Click = 64;
 inline constexpr u32 ControlClicked = 65;
 inline constexpr u32 ControlPressDone = 66;
 inline constexpr u32 ControlActivated = 67;
+// A control's value was changed by the user (not by a setter).
+inline constexpr u32 ValueChanged = 68;
 
 // Deliberately in BaseNode's event table though no engine event carries it:
 // a class that overrides onEvent74 receives events of this id.

@@ -3,7 +3,7 @@
 #include "engine/core/events/DeviceEvents.h"
 #include "engine/core/events/IEventSource.h"
 #include "engine/scene/events/SceneEvents.h"
-#include "engine/scene/nodes/MessageBoxNode.h"
+#include "engine/scene/nodes/IMessageBox.h"
 #include "engine/scene/nodes/NavigationStates.h"
 #include "engine/scene/nodes/SceneNode.h"
 #include "engine/scene/nodes/TemplateCollectionNode.h"
@@ -365,8 +365,8 @@ bool SceneManager::closeScenes(SceneNode* from, SceneNode* to, NameId fromState,
     return true;
 }
 
-MessageBoxNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
-                                             const stringw& title, const stringw& body)
+IMessageBox* SceneManager::showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
+                                          const stringw& title, const stringw& body)
 {
     if (!owner || isInTransition(owner) || !m_templateCollection)
         return nullptr;
@@ -374,15 +374,16 @@ MessageBoxNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateNa
     if (!source)
         return nullptr;
 
-    MessageBoxNode* box = MessageBoxNode::create(ContentKey());
+    IMessageBox* made = IMessageBox::create(ContentKey());
+    SceneNode* box = made ? made->asSceneNode() : nullptr;
     if (!box)
         return nullptr;
     box->setBounds(source->getBounds());
     // Without a scene manager yet, the template is built when the box is attached.
     box->setTemplateName(templateName);
-    box->setButtonTexts(buttonTexts);
-    box->setTitle(title);
-    box->setBody(body);
+    made->setButtonTexts(buttonTexts);
+    made->setTitle(title);
+    made->setBody(body);
 
     const vector3d& at = owner->getPosition();
     const vector3d ownerSize = owner->getBounds();
@@ -400,7 +401,7 @@ MessageBoxNode* SceneManager::showMessageBox(SceneNode* owner, NameId templateNa
 
     // Its parent holds the box now.
     box->release();
-    return box;
+    return made;
 }
 
 SceneNode* SceneManager::getInputScene() const
@@ -425,8 +426,8 @@ bool SceneManager::onChildrenStateFinished(ChildrenStateFinishedEvent* event)
         removeTransition(scene);
         if (isMessageBox(scene)) {
             if (transition.to) {
-                const auto closed =
-                    makeRef<MessageBoxClosedEvent>(static_cast<MessageBoxNode*>(scene)->getResultIndex());
+                const IMessageBox* box = IMessageBox::fromScene(scene);
+                const auto closed = makeRef<MessageBoxClosedEvent>(box ? static_cast<u32>(box->getResultIndex()) : 0u);
                 post(transition.to, EventRoute::Direct, closed.get());
             }
         } else {

@@ -21,7 +21,7 @@
 namespace qe {
 
 class IEventSource;
-class MessageBoxNode;
+class IMessageBox;
 class SceneNode;
 class TemplateCollectionNode;
 class VideoDriver;
@@ -98,10 +98,11 @@ public:
     // Opens a message box built from the named template over owner, centred
     // on it; the owner gets MessageBoxClosedEvent once the box has closed.
     // Null when refused (no owner, owner navigating, no template collection
-    // or no such template). Its parent keeps it; the caller takes no
+    // or no such template) and while no box creator is registered
+    // (IMessageBox::setCreator). Its parent keeps it; the caller takes no
     // reference.
-    virtual MessageBoxNode* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
-                                           const stringw& title, const stringw& body);
+    virtual IMessageBox* showMessageBox(SceneNode* owner, NameId templateName, const array<stringw>& buttonTexts,
+                                        const stringw& title, const stringw& body);
 
     // The scene input goes to; null for none.
     virtual SceneNode* getInputScene() const;

@@ -601,9 +601,14 @@ const MessageMap& ControlNode::getEventTable()
     return table;
 }
 
+bool ControlNode::letsInputThrough(const Event* event) const
+{
+    return !event || !event->isKindOf(EventKind::Input) || (isVisible() && getCanBeHit() && m_enabled);
+}
+
 bool ControlNode::routeToChildren(u32 phase, Event* event)
 {
-    if (event && event->isKindOf(EventKind::Input) && (!isVisible() || !getCanBeHit() || !m_enabled))
+    if (!letsInputThrough(event))
         return false;
     return BaseNode::routeToChildren(phase, event);
 }

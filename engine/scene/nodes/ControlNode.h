@@ -194,6 +194,11 @@ public:
     // The state that stands in for a missing visual state; -1 for none.
     static NameId getFallbackState(NameId name);
 
+protected:
+    // Whether event may go on to the children: input stops at a hidden,
+    // unhittable or disabled control.
+    bool letsInputThrough(const Event* event) const;
+
 private:
     // Plays name on the children and the template root's children.
     void setVisualState(NameId name);

@@ -73,8 +73,8 @@ bool SceneNode::closeScenes(u32 count, NameId fromState, NameId toState)
     return manager->closeScenes(this, target, fromState, toState);
 }
 
-MessageBoxNode* SceneNode::showMessageBox(NameId templateName, const array<stringw>& buttonTexts,
-                                          const stringw& title, const stringw& body)
+IMessageBox* SceneNode::showMessageBox(NameId templateName, const array<stringw>& buttonTexts, const stringw& title,
+                                       const stringw& body)
 {
     SceneManager* manager = getSceneManager();
     if (!manager)

@@ -15,7 +15,7 @@
 
 namespace qe {
 
-class MessageBoxNode;
+class IMessageBox;
 class Scheduler;
 class SceneManager;
 
@@ -73,8 +73,8 @@ public:
     // Asks the manager for a box made from the named template over this
     // scene; null without a manager or on refusal. Its parent keeps it; the
     // caller takes no reference.
-    MessageBoxNode* showMessageBox(NameId templateName, const array<stringw>& buttonTexts, const stringw& title,
-                                   const stringw& body);
+    IMessageBox* showMessageBox(NameId templateName, const array<stringw>& buttonTexts, const stringw& title,
+                                const stringw& body);
 
     // Stops the state name at once on the template root's children and on
     // the direct children.

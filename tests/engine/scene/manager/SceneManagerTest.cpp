@@ -2,9 +2,9 @@
 
 #include "engine/core/events/DeviceEvents.h"
 #include "engine/scene/events/SceneEvents.h"
-#include "engine/scene/nodes/MessageBoxNode.h"
 #include "engine/scene/nodes/SceneNode.h"
 #include "engine/scene/nodes/TemplateCollectionNode.h"
+#include "tests/support/FakeMessageBox.h"
 #include "tests/support/FakeState.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RecordingEventSource.h"
@@ -22,6 +22,7 @@ namespace {
 
 using test::addFakeState;
 using test::childNames;
+using test::FakeMessageBox;
 using test::FakeState;
 using test::makeChild;
 using test::RecordingEventSource;
@@ -626,25 +627,9 @@ TEST_F(SceneManagerTest, DestructionDropsTheQueueAndTheSceneSchedulers)
     EXPECT_LT(a->getReferenceCount(), references);
 }
 
-// A control that counts as a button of a message box.
-class FakeButton : public ControlNode
-{
-public:
-    FakeButton(const ContentKey& key, BaseNode* parent, SceneManager* sceneManager)
-        : ControlNode(key, parent, sceneManager)
-    {
-    }
-    BaseNode* clone(BaseNode* parent, SceneManager* sceneManager) override
-    {
-        return cloneAs<FakeButton>(parent, sceneManager);
-    }
-    u32 getNodeTypeId() const override { return NodeTypeId::Button; }
-    bool isKindOf(u32 typeId) const override { return typeId == NodeTypeId::Button || ControlNode::isKindOf(typeId); }
-};
-
-// The template "Box" (200 x 100): a frame that plays the box's navigation
-// states until finished, two buttons, and a plain node named "Button" that
-// is no button. The owner A (800 x 600 at (100, 50, 3)) is settled.
+// The template "Box" (200 x 100) with a frame that plays the box's
+// navigation states until finished. The owner A (800 x 600 at (100, 50, 3))
+// is settled. Boxes are FakeMessageBoxes.
 class MessageBoxTest : public SceneManagerTest
 {
 protected:
@@ -656,12 +641,6 @@ protected:
         BaseNode* frame = makeChild(look, "Frame");
         addFakeState(*frame, "NavTo");
         addFakeState(*frame, "NavBackFrom");
-        for (int i = 0; i < 2; ++i) {
-            auto* button = new FakeButton(ContentKey(), look, nullptr);
-            button->setName(NameId("Button"));
-            button->release();
-        }
-        makeChild(look, "Button");
         collection->onLoaded();
         manager->setTemplateCollection(collection.get());
 
@@ -674,43 +653,41 @@ protected:
         takeEvents();
     }
 
-    MessageBoxNode* open()
+    FakeMessageBox* open()
     {
-        return manager->showMessageBox(owner, NameId("Box"), array<stringw>{stringw(u"Yes"), stringw(u"No")},
-                                       stringw(u"Title"), stringw(u"Body"));
+        return static_cast<FakeMessageBox*>(manager->showMessageBox(
+            owner, NameId("Box"), array<stringw>{stringw(u"Yes"), stringw(u"No")}, stringw(u"Title"), stringw(u"Body")));
     }
 
-    static BaseNode* part(MessageBoxNode* box, u32 index) { return box->getTemplateRoot()->getChildren()[index]; }
+    static BaseNode* frameOf(FakeMessageBox* box) { return box->getTemplateRoot()->getChildren()[0]; }
 
     // Ends the box's navigation state, which its frame plays.
-    static void finishBox(MessageBoxNode* box)
+    static void finishBox(FakeMessageBox* box)
     {
-        auto* state = static_cast<FakeState*>(part(box, 0)->getCurrentState());
+        auto* state = static_cast<FakeState*>(frameOf(box)->getCurrentState());
         ASSERT_TRUE(state && state->running);
         state->finish();
     }
 
+    FakeMessageBox::Registration boxes;
     RefPtr<TemplateCollectionNode> collection;
     SceneNode* owner = nullptr;
 };
 
 TEST_F(MessageBoxTest, ABoxIsBuiltFromItsTemplateAndShownCentredOverItsOwner)
 {
-    MessageBoxNode* box = open();
+    FakeMessageBox* box = open();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isKindOf(NodeTypeId::MessageBox));
     EXPECT_EQ(box->getReferenceCount(), 1); // its parent's
     EXPECT_TRUE(box->getBounds().equals(vector3d(200, 100, 0), 0.0f));
     EXPECT_TRUE(box->getPosition().equals(vector3d(400, 300, 3), 0.0f));
-    EXPECT_EQ(box->getButtonTexts(), (array<stringw>{stringw(u"Yes"), stringw(u"No")}));
-    EXPECT_EQ(box->getTitle(), stringw(u"Title"));
-    EXPECT_EQ(box->getBody(), stringw(u"Body"));
+    EXPECT_EQ(box->buttonTexts, (array<stringw>{stringw(u"Yes"), stringw(u"No")}));
+    EXPECT_EQ(box->title, stringw(u"Title"));
+    EXPECT_EQ(box->body, stringw(u"Body"));
 
     ASSERT_NE(box->getTemplateRoot(), nullptr);
-    EXPECT_EQ(childNames(*box->getTemplateRoot()), "Frame Button Button Button");
-    EXPECT_EQ(box->findButton(part(box, 1)), 0);
-    EXPECT_EQ(box->findButton(part(box, 2)), 1);
-    EXPECT_EQ(box->findButton(part(box, 3)), -1);
+    EXPECT_EQ(childNames(*box->getTemplateRoot()), "Frame");
 
     ASSERT_EQ(manager->getChildren().size(), 2u);
     EXPECT_EQ(manager->getChildren()[1], box);
@@ -720,7 +697,7 @@ TEST_F(MessageBoxTest, ABoxIsBuiltFromItsTemplateAndShownCentredOverItsOwner)
     EXPECT_EQ(source.priorityOf(box->getOwnSceneScheduler()), SceneManager::kSceneSchedulerPriority);
 
     // The box plays "NavTo"; its owner plays nothing and hears nothing.
-    EXPECT_EQ(part(box, 0)->getCurrentState()->getName(), NameId("NavTo"));
+    EXPECT_EQ(frameOf(box)->getCurrentState()->getName(), NameId("NavTo"));
     EXPECT_EQ(playing(owner), "-");
     EXPECT_EQ(takeEvents(), "");
     EXPECT_TRUE(manager->isInTransition(owner));
@@ -734,17 +711,15 @@ TEST_F(MessageBoxTest, ABoxIsBuiltFromItsTemplateAndShownCentredOverItsOwner)
     EXPECT_TRUE(manager->getTransitions().empty());
 }
 
-TEST_F(MessageBoxTest, TheBoxReportsThePressedButtonToItsOwnerOnceClosed)
+TEST_F(MessageBoxTest, TheBoxReportsItsResultToItsOwnerOnceClosed)
 {
-    MessageBoxNode* box = open();
+    FakeMessageBox* box = open();
     ASSERT_NE(box, nullptr);
     finishBox(box);
     drain();
 
-    ASSERT_TRUE(static_cast<ControlNode*>(part(box, 2))->click());
-    drain();
-    EXPECT_EQ(box->getResultIndex(), 1u);
-    EXPECT_EQ(part(box, 0)->getCurrentState()->getName(), NameId("NavBackFrom"));
+    ASSERT_TRUE(box->choose(1));
+    EXPECT_EQ(frameOf(box)->getCurrentState()->getName(), NameId("NavBackFrom"));
     EXPECT_EQ(playing(owner), "-");
     EXPECT_EQ(manager->getInputScene(), owner);
 
@@ -770,16 +745,16 @@ TEST_F(MessageBoxTest, ABoxThatCannotBeBuiltIsNotShown)
     EXPECT_EQ(childNames(*manager), "A N");
 }
 
-TEST_F(MessageBoxTest, BoxesComeFromTheRegisteredCreator)
+TEST_F(MessageBoxTest, BoxesComeFromTheRegisteredCreatorOnly)
 {
-    static int made = 0;
-    MessageBoxNode::setCreator([](const ContentKey& key) -> MessageBoxNode* {
-        ++made;
-        return new MessageBoxNode(key, nullptr, nullptr);
-    });
+    const int before = FakeMessageBox::made;
     EXPECT_NE(open(), nullptr);
-    MessageBoxNode::setCreator(nullptr);
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(FakeMessageBox::made, before + 1);
+
+    // Without a creator there is no box to show.
+    IMessageBox::setCreator(nullptr);
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_EQ(manager->getChildren().size(), 2u);
 }
 
 } // namespace
