@@ -55,6 +55,7 @@ DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* c
 
     m_displayModes = makeRef<DisplayModeList>();
     m_timer = makeRef<Timer>(clock);
+    setDeviceTimer(m_timer.get());
 
     m_renderEvent = makeRef<RenderEvent>();
     m_updateEvent = makeRef<UpdateEvent>(1);
@@ -93,6 +94,8 @@ DeviceBase::~DeviceBase()
     m_systemInfo.reset();
     m_cursorControl.reset();
     m_displayModes.reset();
+    if (getDeviceTimer() == m_timer.get())
+        setDeviceTimer(nullptr);
     m_timer.reset();
     m_settings.reset();
     m_renderEvent.reset();
@@ -344,6 +347,8 @@ void DeviceBase::setFileSystem(FileSystem* fileSystem)
 
 void DeviceBase::setTimer(Timer* timer)
 {
+    if (getDeviceTimer() == m_timer.get())
+        setDeviceTimer(timer);
     m_timer.assign(timer);
 }
 
