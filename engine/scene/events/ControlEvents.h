@@ -137,4 +137,12 @@ public:
     using EventImpl::EventImpl;
 };
 
+// {control}: the user changed the control's value; the receiver reads the
+// new value from the control. Setters never send it.
+class ValueChangedEvent : public EventImpl<NodeEventId::ValueChanged, ControlTargetEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
 } // namespace qe

@@ -16,6 +16,13 @@ inline constexpr u32 SceneTransitionFinished = 46;
 inline constexpr u32 SceneTransitionStarted = 47;
 inline constexpr u32 MessageBoxClosed = 48;
 
+// A tab scene's switch between pages: TabSwitch is delivered at once to both
+// pages, TabSwitchPosted goes through the queue, TabSwitchFinished once the
+// pages' transition state has ended. The last two are of TabSwitch's kind.
+inline constexpr u32 TabSwitch = 49;
+inline constexpr u32 TabSwitchFinished = 50;
+inline constexpr u32 TabSwitchPosted = 51;
+
 // Control events. An even id is a message the controls in one tree trade
 // among themselves; the odd id after it is the public notice that goes with
 // it, and is of its kind. PressRequest, UnpressOthers and Click are kinds
@@ -36,6 +43,8 @@ inline constexpr u32 Click = 64;
 inline constexpr u32 ControlClicked = 65;
 inline constexpr u32 ControlPressDone = 66;
 inline constexpr u32 ControlActivated = 67;
+// The user changed a control's value (by pointer or keyboard).
+inline constexpr u32 ValueChanged = 68;
 
 // Deliberately in BaseNode's event table though no engine event carries it:
 // a class that overrides onEvent74 receives events of this id.
