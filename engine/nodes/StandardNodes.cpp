@@ -1,5 +1,7 @@
 #include "engine/nodes/StandardNodes.h"
 
+#include "engine/nodes/edit/EditNode.h"
+#include "engine/nodes/scenes/TabSceneNode.h"
 #include "engine/nodes/shapes/PolygonNode.h"
 #include "engine/nodes/sound/SoundNode.h"
 #include "engine/nodes/sprite/NineGridSpriteNode.h"
@@ -16,6 +18,8 @@ void registerStandardNodes(NodeFactory& factory)
     factory.registerNodeClass<NineGridSpriteNode>();
     factory.registerNodeClass<PolygonNode>();
     factory.registerNodeClass<SoundNode>();
+    factory.registerNodeClass<EditNode>();
+    factory.registerNodeClass<TabSceneNode>();
 }
 
 } // namespace qe
