@@ -55,7 +55,6 @@ DeviceBase::DeviceBase(const DeviceCreationParameters& parameters, IWallClock* c
 
     m_displayModes = makeRef<DisplayModeList>();
     m_timer = makeRef<Timer>(clock);
-    setDeviceTimer(m_timer.get());
 
     m_renderEvent = makeRef<RenderEvent>();
     m_updateEvent = makeRef<UpdateEvent>(1);
@@ -525,6 +524,8 @@ void DeviceBase::createSharedServices()
     // The node factory knows only the framework's classes until the layer
     // that holds the standard ones registers them.
     registerStandardNodes(qe::getNodeFactory());
+    // Nodes below the device read real time from its timer.
+    setDeviceTimer(m_timer.get());
     if (!m_soundManager) {
         m_soundManager = new SoundManager(m_audioDriver.get());
         m_soundManager->setEventTarget(this);

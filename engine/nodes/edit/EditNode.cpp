@@ -28,31 +28,15 @@ const NameId& cursorPartName()
     return name;
 }
 
-// Any value as text: the field takes whatever a file or an animator gives.
-stringw wideTextOf(const PropertyDataRef& value)
-{
-    stringw text;
-    if (value)
-        value->toStringw(text);
-    return text;
-}
-
-string narrowTextOf(const PropertyDataRef& value)
-{
-    string text;
-    if (value)
-        value->toStringc(text);
-    return text;
-}
-
+// Both take any value as text, whatever a file or an animator gives.
 void setTextProperty(ReflectiveObject* object, const PropertyDataRef& value)
 {
-    static_cast<EditNode*>(object)->setText(wideTextOf(value));
+    static_cast<EditNode*>(object)->setText(propertyValueToStringw(value));
 }
 
 void setInputMaskProperty(ReflectiveObject* object, const PropertyDataRef& value)
 {
-    static_cast<EditNode*>(object)->setInputMask(narrowTextOf(value));
+    static_cast<EditNode*>(object)->setInputMask(propertyValueToString(value));
 }
 
 s32 maskFlagOf(char letter)
@@ -419,10 +403,10 @@ void EditNode::readProperties(Properties& set)
     ControlNode::readProperties(set);
     PropertyDataRef value;
     if (findPresent(set, "Text", value))
-        setText(wideTextOf(value));
+        setText(propertyValueToStringw(value));
     readPresent(set, "MaxTextLength", m_maxTextLength);
     if (findPresent(set, "InputMask", value))
-        setInputMask(narrowTextOf(value));
+        setInputMask(propertyValueToString(value));
 }
 
 } // namespace qe

@@ -292,16 +292,7 @@ bool TabSceneNode::routeToChildren(u32 phase, Event* event)
             return false;
         return routeInput(event);
     }
-    if (!event)
-        return false;
-    // Handlers may remove children on the way: the size is read every time.
-    const array<BaseNode*>& children = getChildren();
-    for (u32 i = 0; i < children.size(); ++i) {
-        BaseNode* child = children[i];
-        if ((child->getCategoryMask() & event->getCategoryMask()) != 0 && child->dispatch(phase, event))
-            return true;
-    }
-    return false;
+    return event && routeToChildrenInOrder(phase, event);
 }
 
 bool TabSceneNode::routeInput(Event* event)

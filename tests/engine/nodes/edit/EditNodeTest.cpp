@@ -12,6 +12,7 @@
 #include "tests/support/NodeContentDoubles.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RecordingSceneManager.h"
+#include "tests/support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,10 @@ namespace qe {
 namespace {
 
 using test::makeChild;
+using test::narrowUtf8;
 
 constexpr f32 kAdvance = 10.0f;
 constexpr f32 kLineHeight = 20.0f;
-
-std::string narrow(const stringw& text)
-{
-    std::string out;
-    for (u32 i = 0; i < text.size(); ++i)
-        out += static_cast<char>(text[i]);
-    return out;
-}
 
 // An edit field under a parent control, built from a template "Field": a
 // text part 200 x 20 in a font whose glyphs are 10 x 20, and a caret in it.
@@ -110,7 +104,7 @@ protected:
         return count;
     }
 
-    std::string text() const { return narrow(edit->getText()); }
+    std::string text() const { return narrowUtf8(edit->getText()); }
     std::string caret() const
     {
         return std::to_string(edit->getCaretLine()) + "," + std::to_string(edit->getCaretColumn());
@@ -182,7 +176,7 @@ TEST_F(EditNodeTest, TakesItsPartsFromTheTemplate)
 
     // The text reaches the part, with the caret after the last character.
     edit->setText(stringw(u"abc"));
-    EXPECT_EQ(narrow(part->getText()), "abc");
+    EXPECT_EQ(narrowUtf8(part->getText()), "abc");
     EXPECT_EQ(caret(), "0,2");
     EXPECT_EQ(edit->getCursorPart()->getPosition(), vector3d(part->getCharRect(0, 2).x2, part->getLineTop(0), 0));
     EXPECT_TRUE(manager.posted.empty()) << "setText tells no one";
@@ -356,7 +350,7 @@ TEST_F(EditNodeTest, DeletingAndBreakingLinesKeepTheCaretValid)
         startWith(c.start, c.line, c.column);
         EXPECT_TRUE(press(c.key));
         EXPECT_EQ(text(), c.text);
-        EXPECT_EQ(narrow(edit->getTextPart()->getText()), c.text);
+        EXPECT_EQ(narrowUtf8(edit->getTextPart()->getText()), c.text);
         EXPECT_EQ(caret(), c.caret);
         EXPECT_EQ(valueChanges(), c.events);
     }
@@ -401,7 +395,7 @@ TEST_F(EditNodeTest, WithoutATextPartKeysAndPressesAreSwallowed)
     bare->setText(stringw(u"kept"));
     const auto key = makeRef<KeyDownEvent>(u'x', KeyCode::LetterA);
     EXPECT_TRUE(bare->onEvent(key.get()));
-    EXPECT_EQ(narrow(bare->getText()), "kept");
+    EXPECT_EQ(narrowUtf8(bare->getText()), "kept");
     EXPECT_EQ(bare->getCaretLine(), 0);
     EXPECT_EQ(bare->getCaretColumn(), -1);
 }
@@ -414,7 +408,7 @@ TEST_F(EditNodeTest, ReadsWritesAndCopiesItsProperties)
     set.setString("InputMask", string("0s"));
     edit->readProperties(set);
     EXPECT_EQ(text(), "42");
-    EXPECT_EQ(narrow(edit->getTextPart()->getText()), "42");
+    EXPECT_EQ(narrowUtf8(edit->getTextPart()->getText()), "42");
     EXPECT_EQ(edit->getMaxTextLength(), 5);
     EXPECT_EQ(edit->getMaskFlags(), EditMask::Digits | EditMask::Blanks);
 
@@ -439,7 +433,7 @@ TEST_F(EditNodeTest, ReadsWritesAndCopiesItsProperties)
     edit->setMaxTextLength(-1);
     const RefPtr<BaseNode> copy = RefPtr<BaseNode>::adopt(edit->clone(nullptr, nullptr));
     auto* field = static_cast<EditNode*>(copy.get());
-    EXPECT_EQ(narrow(field->getText()), "42");
+    EXPECT_EQ(narrowUtf8(field->getText()), "42");
     EXPECT_EQ(field->getMaskFlags(), EditMask::Digits | EditMask::Blanks);
     ASSERT_TRUE(field->getTextPart());
     EXPECT_NE(field->getTextPart(), edit->getTextPart());
@@ -447,7 +441,7 @@ TEST_F(EditNodeTest, ReadsWritesAndCopiesItsProperties)
     passKeyLock();
     const auto key = makeRef<KeyDownEvent>(u'7', KeyCode::Digit0);
     EXPECT_TRUE(field->onEvent(key.get()));
-    EXPECT_EQ(narrow(field->getText()), "427");
+    EXPECT_EQ(narrowUtf8(field->getText()), "427");
     EXPECT_EQ(text(), "42");
 }
 

@@ -64,7 +64,7 @@ public:
         std::string line = m_name + " " + std::to_string(event->getTypeId());
         if (event->isKindOf(NodeEventId::TabSwitch)) {
             const auto* tab = static_cast<const TabSwitchEvent*>(event);
-            line += " " + nameOf(tab->prev) + ">" + nameOf(tab->node);
+            line.append(" ").append(nameOf(tab->prev)).append(">").append(nameOf(tab->node));
         }
         m_lines->push_back(line);
         return false;
@@ -154,9 +154,14 @@ protected:
             if (!post.event->isKindOf(NodeEventId::TabSwitch))
                 continue;
             const auto* tab = static_cast<const TabSwitchEvent*>(post.event.get());
-            joined += joined.empty() ? "" : ", ";
-            joined += nameOf(static_cast<BaseNode*>(post.receiver.get())) + " " +
-                      std::to_string(post.event->getTypeId()) + " " + nameOf(tab->prev) + ">" + nameOf(tab->node);
+            joined.append(joined.empty() ? "" : ", ")
+                .append(nameOf(static_cast<BaseNode*>(post.receiver.get())))
+                .append(" ")
+                .append(std::to_string(post.event->getTypeId()))
+                .append(" ")
+                .append(nameOf(tab->prev))
+                .append(">")
+                .append(nameOf(tab->node));
             EXPECT_EQ(post.phase, EventRoute::Bubble);
         }
         manager.posted.clear();
@@ -167,7 +172,7 @@ protected:
     {
         std::string joined;
         for (const std::string& line : lines)
-            joined += (joined.empty() ? "" : ", ") + line;
+            joined.append(joined.empty() ? "" : ", ").append(line);
         lines.clear();
         return joined;
     }
@@ -529,7 +534,7 @@ TEST_F(TabSceneTest, DrawsTheActivePageAndButtonOverTheOthers)
         scene->collectRenderItems(queue);
         std::string drawn;
         for (const RenderItem& item : queue)
-            drawn += (drawn.empty() ? "" : " ") + nameOf(item.node);
+            drawn.append(drawn.empty() ? "" : " ").append(nameOf(item.node));
         EXPECT_EQ(drawn, order);
     }
 }

@@ -15,6 +15,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RecordingEventSource.h"
+#include "tests/support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -164,13 +165,7 @@ protected:
             press(KeyCode::LetterA, *c);
     }
 
-    std::string fieldText() const
-    {
-        std::string out;
-        for (u32 i = 0; i < field->getText().size(); ++i)
-            out += static_cast<char>(field->getText()[i]);
-        return out;
-    }
+    std::string fieldText() const { return test::narrowUtf8(field->getText()); }
 
     test::ContentWorld world;
     test::ManualClock clock;
