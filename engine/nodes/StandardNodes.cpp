@@ -5,9 +5,11 @@
 #include "engine/nodes/controls/CheckBoxNode.h"
 #include "engine/nodes/controls/ProgressBarNode.h"
 #include "engine/nodes/controls/SliderNode.h"
+#include "engine/nodes/edit/EditNode.h"
 #include "engine/nodes/particles/ParticleProcessors.h"
 #include "engine/nodes/particles/ParticleSystemNode.h"
 #include "engine/nodes/scenes/MessageBoxNode.h"
+#include "engine/nodes/scenes/TabSceneNode.h"
 #include "engine/nodes/shapes/PolygonNode.h"
 #include "engine/nodes/sound/SoundNode.h"
 #include "engine/nodes/spawner/SpawnerNode.h"
@@ -32,6 +34,8 @@ void registerStandardNodes(NodeFactory& factory)
     factory.registerNodeClass<BackButtonNode>();
     factory.registerNodeClass<ProgressBarNode>();
     factory.registerNodeClass<SliderNode>();
+    factory.registerNodeClass<EditNode>();
+    factory.registerNodeClass<TabSceneNode>();
     // Message boxes are opened by scene managers, not by name.
     IMessageBox::setCreator(&MessageBoxNode::create);
 }

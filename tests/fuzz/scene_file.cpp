@@ -6,10 +6,13 @@
 // key-frame animators of the states play a few steps on a scheduler, so that
 // the frames' jumps and values from the file are used. A template collection
 // then copies each of its templates into a node of its own, which must come
-// out with the template's shape. Finally the tree is drawn through the null
-// video driver and hit-tested, so that the standard nodes lay out and draw
-// what the file set.
+// out with the template's shape. The tree is then switched in as a scene
+// manager would and given a press and a key. Finally it is drawn through the
+// null video driver and hit-tested, so that the standard nodes lay out and
+// draw what the file set.
 
+#include "engine/core/events/DeviceEvents.h"
+#include "engine/core/events/KeyCodes.h"
 #include "engine/core/events/Scheduler.h"
 #include "engine/core/io/BufferReadFile.h"
 #include "engine/core/io/MemoryFile.h"
@@ -190,6 +193,18 @@ void instantiateTemplates(qe::BaseNode& root)
     }
 }
 
+// What switching the tree in does, then a press and a key through it: tab
+// scenes select the tab their file names and route the input to it.
+void switchInAndPoke(qe::BaseNode& root)
+{
+    const qe::RefPtr<qe::SceneAttachedEvent> attached = qe::makeRef<qe::SceneAttachedEvent>(nullptr);
+    root.dispatch(qe::EventRoute::Broadcast, attached.get());
+    const qe::RefPtr<qe::MouseLeftDownEvent> press = qe::makeRef<qe::MouseLeftDownEvent>(5, 5, 0u);
+    root.dispatch(qe::EventRoute::Broadcast, press.get());
+    const qe::RefPtr<qe::KeyDownEvent> key = qe::makeRef<qe::KeyDownEvent>(u'a', qe::KeyCode::LetterA);
+    root.dispatch(qe::EventRoute::Broadcast, key.get());
+}
+
 void drawAndHit(qe::BaseNode& root)
 {
     qe::RenderQueue queue;
@@ -226,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // keeps the names it indexed when it loaded.
     instantiateTemplates(*first);
     playKeyFrames(*first);
+    switchInAndPoke(*first);
     drawAndHit(*first);
     return 0;
 }

@@ -93,6 +93,8 @@ DeviceBase::~DeviceBase()
     m_systemInfo.reset();
     m_cursorControl.reset();
     m_displayModes.reset();
+    if (getDeviceTimer() == m_timer.get())
+        setDeviceTimer(nullptr);
     m_timer.reset();
     m_settings.reset();
     m_renderEvent.reset();
@@ -344,6 +346,8 @@ void DeviceBase::setFileSystem(FileSystem* fileSystem)
 
 void DeviceBase::setTimer(Timer* timer)
 {
+    if (getDeviceTimer() == m_timer.get())
+        setDeviceTimer(timer);
     m_timer.assign(timer);
 }
 
@@ -520,6 +524,8 @@ void DeviceBase::createSharedServices()
     // The node factory knows only the framework's classes until the layer
     // that holds the standard ones registers them.
     registerStandardNodes(qe::getNodeFactory());
+    // Nodes below the device read real time from its timer.
+    setDeviceTimer(m_timer.get());
     if (!m_soundManager) {
         m_soundManager = new SoundManager(m_audioDriver.get());
         m_soundManager->setEventTarget(this);

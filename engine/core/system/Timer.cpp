@@ -4,6 +4,22 @@
 
 namespace qe {
 
+namespace {
+
+Timer* g_deviceTimer = nullptr;
+
+} // namespace
+
+Timer* getDeviceTimer()
+{
+    return g_deviceTimer;
+}
+
+void setDeviceTimer(Timer* timer)
+{
+    g_deviceTimer = timer;
+}
+
 OsWallClock::OsWallClock()
 {
     m_counterUsable = os::getPerformanceFrequency(m_frequency) && m_frequency != 0;

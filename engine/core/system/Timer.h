@@ -71,4 +71,12 @@ private:
     u32 m_lastRealTime = 0; // real time of the last refresh
 };
 
+// The timer of the device, for code below the device that measures real
+// time (an edit field's key lock). No reference is held; null without a
+// device.
+Timer* getDeviceTimer();
+
+// Called by the device as it sets and drops its timer.
+void setDeviceTimer(Timer* timer);
+
 } // namespace qe

@@ -137,7 +137,8 @@ public:
     using EventImpl::EventImpl;
 };
 
-// {control}: the user changed the control's value; read it from the control.
+// {control}: the user changed the control's value; the receiver reads the
+// new value from the control. Setters never send it.
 class ValueChangedEvent : public EventImpl<NodeEventId::ValueChanged, ControlTargetEvent>
 {
 public:

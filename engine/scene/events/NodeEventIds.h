@@ -16,6 +16,13 @@ inline constexpr u32 SceneTransitionFinished = 46;
 inline constexpr u32 SceneTransitionStarted = 47;
 inline constexpr u32 MessageBoxClosed = 48;
 
+// A tab scene's switch between pages: TabSwitch is delivered at once to both
+// pages, TabSwitchPosted goes through the queue, TabSwitchFinished once the
+// pages' transition state has ended. The last two are of TabSwitch's kind.
+inline constexpr u32 TabSwitch = 49;
+inline constexpr u32 TabSwitchFinished = 50;
+inline constexpr u32 TabSwitchPosted = 51;
+
 // Control events. An even id is a message the controls in one tree trade
 // among themselves; the odd id after it is the public notice that goes with
 // it, and is of its kind. PressRequest, UnpressOthers and Click are kinds

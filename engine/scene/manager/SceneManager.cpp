@@ -515,14 +515,7 @@ bool SceneManager::routeToChildren(u32 phase, Event* event)
             id == NodeEventId::DictionaryChanged)
             return false;
     }
-    // First child first; a handler that removes children shortens the walk.
-    const array<BaseNode*>& children = getChildren();
-    for (u32 i = 0; i < children.size(); ++i) {
-        BaseNode* child = children[i];
-        if ((child->getCategoryMask() & event->getCategoryMask()) != 0 && child->dispatch(phase, event))
-            return true;
-    }
-    return false;
+    return routeToChildrenInOrder(phase, event);
 }
 
 bool SceneManager::routeToParent(u32 phase, Event* event)

@@ -798,6 +798,17 @@ bool BaseNode::routeToChildren(u32 phase, Event* event)
     return false;
 }
 
+bool BaseNode::routeToChildrenInOrder(u32 phase, Event* event)
+{
+    // A handler that removes children shortens the walk.
+    for (u32 i = 0; i < m_children.size(); ++i) {
+        BaseNode* child = m_children[i];
+        if ((child->getCategoryMask() & event->getCategoryMask()) != 0 && child->dispatch(phase, event))
+            return true;
+    }
+    return false;
+}
+
 void BaseNode::postEvent(IEventListener* receiver, u32 phase, Event* event)
 {
     if (!m_sceneManager || !receiver || !event)

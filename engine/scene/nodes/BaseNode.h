@@ -390,6 +390,10 @@ protected:
     // nothing for another node's child.
     void detachUnlistedChild(BaseNode* node);
 
+    // Offers the event to each child that accepts its category, first child
+    // first, until one handles it.
+    bool routeToChildrenInOrder(u32 phase, Event* event);
+
     // Draws the items of clipped children (collected into queue by render):
     // sorted when the scene manager sorts by depth, clipped to getClipRect.
     void renderClipped(VideoDriver* driver, RenderQueue& queue);

@@ -592,6 +592,19 @@ TEST(DeviceBaseDestruction, AnotherDeviceLeavesTheGlobalDeviceAlone)
     setDevice(previous);
 }
 
+TEST(DeviceBaseDestruction, TheDevicesTimerIsReachableFromBelowWhileItLives)
+{
+    ManualClock clock;
+    TestDevice* device = new TestDevice(&clock);
+    device->createSharedServices();
+    EXPECT_EQ(getDeviceTimer(), device->getTimer());
+    const auto replacement = makeRef<Timer>(&clock);
+    device->setTimer(replacement.get());
+    EXPECT_EQ(getDeviceTimer(), replacement.get());
+    device->release();
+    EXPECT_EQ(getDeviceTimer(), nullptr);
+}
+
 TEST(DeviceSingleton, TheDeviceRegistersTheStandardNodes)
 {
     ManualClock clock;
