@@ -2,12 +2,14 @@
 
 #include "engine/core/system/Logger.h"
 #include "engine/d3d/CD3D9MaterialRenderer.h"
+#include "engine/d3d/CD3D9ShaderRenderer.h"
 #include "engine/d3d/CD3D9Texture.h"
 #include "engine/d3d/common/D3D9DeviceLoss.h"
 #include "engine/d3d/common/D3D9DrawRules.h"
 #include "engine/d3d/common/D3D9StartupChoices.h"
 #include "engine/d3d/D3D9DeviceResource.h"
 #include "engine/d3d/D3D9TextureSource.h"
+#include "engine/d3d/D3DXShaderFunctions.h"
 #include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/video/driver/ITextureResource.h"
 #include "engine/video/driver/MaterialRenderer.h"
@@ -707,7 +709,11 @@ bool CD3D9Driver::prepare2DMaterialMode()
 
     MaterialRenderer* renderer = m_material.type >= 0 ? materialRendererAt(static_cast<u32>(m_material.type)) : nullptr;
     if (m_resetRenderStates || m_material != m_lastMaterial) {
-        // Deliberately no onUnsetMaterial for the previous type in this mode.
+        // The type that goes takes back what only it sets (a shader type
+        // its programs), as in the 3-D mode.
+        if (m_material.type != m_lastMaterial.type && m_lastMaterial.type >= 0)
+            if (MaterialRenderer* previous = materialRendererAt(static_cast<u32>(m_lastMaterial.type)))
+                previous->onUnsetMaterial();
         if (renderer)
             renderer->onSetMaterial(m_material, m_lastMaterial, m_resetRenderStates, this);
         m_lastMaterial = m_material;
@@ -1121,11 +1127,10 @@ void CD3D9Driver::setVertexShaderConstant(const f32* data, s32 startRegister, s3
         m_device->SetVertexShaderConstantF(static_cast<UINT>(startRegister), data, static_cast<UINT>(registerCount));
 }
 
-bool CD3D9Driver::setVertexShaderConstant(const char*, const f32*, s32)
+bool CD3D9Driver::setVertexShaderConstant(const char* name, const f32* data, s32 count)
 {
-    // Named constants belong to high-level shader renderers, which this
-    // driver does not make.
-    return false;
+    CD3D9MaterialRenderer* renderer = currentD3D9Renderer();
+    return renderer && renderer->setShaderVariable(true, name, data, count);
 }
 
 void CD3D9Driver::setPixelShaderConstant(const f32* data, s32 startRegister, s32 registerCount)
@@ -1134,9 +1139,52 @@ void CD3D9Driver::setPixelShaderConstant(const f32* data, s32 startRegister, s32
         m_device->SetPixelShaderConstantF(static_cast<UINT>(startRegister), data, static_cast<UINT>(registerCount));
 }
 
-bool CD3D9Driver::setPixelShaderConstant(const char*, const f32*, s32)
+bool CD3D9Driver::setPixelShaderConstant(const char* name, const f32* data, s32 count)
 {
-    return false;
+    CD3D9MaterialRenderer* renderer = currentD3D9Renderer();
+    return renderer && renderer->setShaderVariable(false, name, data, count);
+}
+
+CD3D9MaterialRenderer* CD3D9Driver::currentD3D9Renderer() const
+{
+    if (m_material.type < 0)
+        return nullptr;
+    return dynamic_cast<CD3D9MaterialRenderer*>(materialRendererAt(static_cast<u32>(m_material.type)));
+}
+
+d3d::D3DXFunctions& CD3D9Driver::d3dx() const
+{
+    return m_d3dx ? *m_d3dx : processD3DXFunctions();
+}
+
+s32 CD3D9Driver::registerShaderRenderer(CD3D9MaterialRenderer* renderer, bool made)
+{
+    const s32 type = made ? registerMaterialRenderer(-1, renderer, nullptr) : -1;
+    renderer->release();
+    return type;
+}
+
+s32 CD3D9Driver::addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
+                                     ShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    if (!m_device)
+        return -1;
+    MaterialRenderer* base = baseMaterial >= 0 ? materialRendererAt(static_cast<u32>(baseMaterial)) : nullptr;
+    CD3D9AsmShaderRenderer* renderer = new CD3D9AsmShaderRenderer(this, callback, base, userData);
+    return registerShaderRenderer(renderer, renderer->createAssemblyShaders(d3dx(), vertexProgram, pixelProgram));
+}
+
+s32 CD3D9Driver::addProgramMaterial(const char* vertexProgram, const char* vertexEntry, VertexShaderTarget vertexTarget,
+                                    const char* pixelProgram, const char* pixelEntry, PixelShaderTarget pixelTarget,
+                                    ShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    if (!m_device)
+        return -1;
+    MaterialRenderer* base = baseMaterial >= 0 ? materialRendererAt(static_cast<u32>(baseMaterial)) : nullptr;
+    CD3D9HLSLShaderRenderer* renderer = new CD3D9HLSLShaderRenderer(this, callback, base, userData);
+    const bool made = renderer->createHighLevelShaders(d3dx(), vertexProgram, vertexEntry, vertexTarget, pixelProgram,
+                                                       pixelEntry, pixelTarget);
+    return registerShaderRenderer(renderer, made);
 }
 
 void CD3D9Driver::stopDepthWriteOfCurrentMaterial(const Material& material)

@@ -19,6 +19,11 @@
 namespace qe {
 
 class D3D9DeviceResource;
+class CD3D9MaterialRenderer;
+
+namespace d3d {
+class D3DXFunctions;
+} // namespace d3d
 
 // The device's current kind of drawing.
 enum class D3D9RenderMode : s32
@@ -109,6 +114,20 @@ public:
     bool setPixelShaderConstant(const char* name, const f32* data, s32 count) override;
     VideoDriver* getVideoDriver() override { return this; }
 
+    // Shader materials. Each answers the new material type, or -1 (logged)
+    // when no material was made.
+    ShaderProgramFactory* getShaderProgramFactory() override { return this; }
+    s32 addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram, ShaderConstantCallback* callback,
+                            s32 baseMaterial, s32 userData) override;
+    s32 addProgramMaterial(const char* vertexProgram, const char* vertexEntry, VertexShaderTarget vertexTarget,
+                           const char* pixelProgram, const char* pixelEntry, PixelShaderTarget pixelTarget,
+                           ShaderConstantCallback* callback, s32 baseMaterial, s32 userData) override;
+    using NullVideoDriver::addAssemblyMaterialFromFiles;
+    using NullVideoDriver::addProgramMaterialFromFiles;
+    // The shader functions come from functions (which must outlive the
+    // driver) instead of the process's D3DX library; tests use this.
+    void useD3DXFunctions(d3d::D3DXFunctions* functions) { m_d3dx = functions; }
+
     // True from the device's creation, and from each reset, until the next endFrame.
     bool wasDeviceReset() const { return m_deviceWasReset; }
 
@@ -152,6 +171,11 @@ private:
                        const rectInt* clip);
     // Unbinds stage 0 for shapes drawn with the material's states.
     void unbindStageZero();
+    // The renderer of the current material as this driver made it, or null.
+    CD3D9MaterialRenderer* currentD3D9Renderer() const;
+    d3d::D3DXFunctions& d3dx() const;
+    // Keeps renderer (the creator's reference) in the list when made; the new type or -1.
+    s32 registerShaderRenderer(CD3D9MaterialRenderer* renderer, bool made);
 
     IDirect3D9* m_direct3D = nullptr;
     IDirect3DDevice9* m_device = nullptr;
@@ -187,6 +211,7 @@ private:
     f32 m_maxLightDistance;
     bool m_stencilBuffer = false;
     std::vector<D3D9DeviceResource*> m_deviceResources;
+    d3d::D3DXFunctions* m_d3dx = nullptr; // null: the process's
 };
 
 } // namespace qe

@@ -205,7 +205,9 @@ TEST_F(DisplayD3D9Driver, MaterialStatesAreSentOnlyWhenTheMaterialChanges)
     EXPECT_GT(device->renderStates.size(), 5u);
 }
 
-TEST_F(DisplayD3D9Driver, OnlyTheThreeDModeTellsARendererThatItsMaterialWasLeft)
+// A type that goes takes back its own states (a shader type its programs)
+// in either mode.
+TEST_F(DisplayD3D9Driver, BothModesTellARendererThatItsMaterialWasLeft)
 {
     CountingRenderer* first = new CountingRenderer();
     CountingRenderer* second = new CountingRenderer();
@@ -216,23 +218,17 @@ TEST_F(DisplayD3D9Driver, OnlyTheThreeDModeTellsARendererThatItsMaterialWasLeft)
     first->release();
     second->release();
 
-    const struct
-    {
-        const char* name;
-        bool twoD;
-        u32 firstUnset;
-    } rows[] = {{"2-D", true, 0}, {"3-D", false, 1}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const bool twoD : {true, false}) {
+        SCOPED_TRACE(twoD ? "2-D" : "3-D");
         first->materialsSet = first->materialsUnset = second->materialsSet = second->materialsUnset = 0;
-        const auto prepare = [&] { return row.twoD ? driver->prepare2DMaterialMode() : driver->prepare3DMode(); };
+        const auto prepare = [&] { return twoD ? driver->prepare2DMaterialMode() : driver->prepare3DMode(); };
         driver->setMaterial(a);
         ASSERT_TRUE(prepare());
         driver->setMaterial(b);
         ASSERT_TRUE(prepare());
         EXPECT_EQ(first->materialsSet, 1u);
         EXPECT_EQ(second->materialsSet, 1u);
-        EXPECT_EQ(first->materialsUnset, row.firstUnset);
+        EXPECT_EQ(first->materialsUnset, 1u);
         EXPECT_EQ(second->materialsUnset, 0u);
     }
 }
