@@ -8,16 +8,16 @@
 // back from the device on every lock. Main thread only.
 
 #include "engine/core/base/ReferenceCounted.h"
-#include "engine/d3d/D3D9DeviceResource.h"
 #include "engine/d3d/D3D9Headers.h"
 #include "engine/d3d/D3D9TextureSource.h"
+#include "engine/d3d/D3DDeviceResource.h"
 #include "engine/video/driver/Texture.h"
 
 namespace qe {
 
 class CD3D9Driver;
 
-class CD3D9Texture : public Texture, public D3D9TextureSource, public D3D9DeviceResource
+class CD3D9Texture : public Texture, public D3D9TextureSource, public D3DDeviceResource
 {
 public:
     // A texture of image under the driver's texture-creation flags.

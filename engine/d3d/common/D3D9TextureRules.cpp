@@ -65,7 +65,8 @@ u16 narrow(const u32 channels[4], bool a1r5g5b5)
 }
 
 // Fills level from level - 1; false when either could not be had or filtered.
-bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, u32& upperWidth, u32& upperHeight)
+bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, MipRules rules, u32& upperWidth,
+                    u32& upperHeight)
 {
     if (!levels.getLevel(level - 1)) {
         logWarning("Could not get upper surface level for mip map generation");
@@ -98,7 +99,9 @@ bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, u32
         logWarning("Cannot copy mip maps with different formats.");
     } else if (upper.format == Format::A8R8G8B8) {
         filterLevel32(upper, lower);
-    } else if (upper.format == Format::R5G6B5 || upper.format == Format::A1R5G5B5) {
+    } else if (rules == MipRules::Direct3D8 && upper.format == Format::A1R5G5B5) {
+        filterLevel1555Raw(upper, lower);
+    } else if (rules == MipRules::Direct3D9 && (upper.format == Format::R5G6B5 || upper.format == Format::A1R5G5B5)) {
         filterLevel16(upper, lower, textureFormat == ColorFormat::A1R5G5B5);
     } else {
         logWarning("Unsupported mipmap format, cannot copy.");
@@ -213,14 +216,17 @@ Format makeTextureWithFallback(TextureMaker& maker, Format format)
     return Format::Unknown;
 }
 
-bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat)
+bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat, MipRules rules)
 {
     for (u32 level = 1;; ++level) {
         u32 upperWidth = 0;
         u32 upperHeight = 0;
-        if (!filterOneLevel(levels, level, textureFormat, upperWidth, upperHeight))
+        if (!filterOneLevel(levels, level, textureFormat, rules, upperWidth, upperHeight))
             return false;
-        if (upperWidth <= kLastFilteredSide && upperHeight <= kLastFilteredSide)
+        const bool goOn = rules == MipRules::Direct3D9
+                              ? upperWidth > kLastFilteredSide || upperHeight > kLastFilteredSide
+                              : upperWidth >= kLastFilteredSide && upperHeight >= kLastFilteredSide;
+        if (!goOn)
             return true;
     }
 }
@@ -262,6 +268,31 @@ void filterLevel16(const MipSurface& upper, MipSurface& lower, bool a1r5g5b5)
             for (u32& channel : sum)
                 channel /= 4;
             write16(out, x, narrow(sum, a1r5g5b5));
+        }
+    }
+}
+
+void filterLevel1555Raw(const MipSurface& upper, MipSurface& lower)
+{
+    const u32 width = std::min(upper.width / 2, lower.width);
+    const u32 height = std::min(upper.height / 2, lower.height);
+    for (u32 y = 0; y < height; ++y) {
+        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
+        const u8* bottom = top + upper.pitch;
+        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
+        for (u32 x = 0; x < width; ++x) {
+            u32 red = 0;
+            u32 green = 0;
+            u32 blue = 0;
+            u32 alpha = 0x8000u;
+            for (u16 pixel :
+                 {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x), read16(bottom, 2 * x + 1)}) {
+                red += (pixel >> 10) & 0x1F;
+                green += (pixel >> 5) & 0x1F;
+                blue += pixel & 0x1F;
+                alpha &= pixel;
+            }
+            write16(out, x, static_cast<u16>(alpha | ((red / 4) << 10) | ((green / 4) << 5) | (blue / 4)));
         }
     }
 }

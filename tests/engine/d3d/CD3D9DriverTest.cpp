@@ -1,6 +1,6 @@
 #include "engine/d3d/CD3D9Driver.h"
 
-#include "engine/d3d/D3D9DeviceResource.h"
+#include "engine/d3d/D3DDeviceResource.h"
 #include "engine/d3d/D3D9TextureSource.h"
 #include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/video/driver/MaterialRenderer.h"
@@ -63,7 +63,7 @@ private:
 };
 
 // Holds a render target in the default pool, which a reset cannot keep.
-class DefaultPoolTarget : public D3D9DeviceResource
+class DefaultPoolTarget : public D3DDeviceResource
 {
 public:
     explicit DefaultPoolTarget(CD3D9Driver* driver) : m_driver(driver) { recreateDeviceObjects(); }
@@ -120,7 +120,7 @@ TEST_F(DisplayD3D9Driver, StartsWindowedOnTheDisplayFormatAndLogsItsStart)
     EXPECT_TRUE(driver->hasFeature(VideoFeature::MultiTexture));
     driver->setFeatureEnabled(VideoFeature::MultiTexture, false);
     EXPECT_FALSE(driver->hasFeature(VideoFeature::MultiTexture));
-    EXPECT_EQ(driver->getRenderMode(), D3D9RenderMode::ThreeD);
+    EXPECT_EQ(driver->getRenderMode(), D3DRenderMode::ThreeD);
     EXPECT_EQ(driver->getNativeHandles().context, driver->getDevice());
 }
 
@@ -327,7 +327,7 @@ TEST_F(DisplayD3D9Driver, AResizeResetsTheDeviceAtTheNewSizeAndKeepsDefaultPoolT
     EXPECT_NE(target.surface, nullptr);
     EXPECT_EQ(driver->getScreenSize(), size2du(40, 30));
     EXPECT_EQ(driver->getPresentParameters().BackBufferWidth, 40u);
-    EXPECT_EQ(driver->getRenderMode(), D3D9RenderMode::ThreeD);
+    EXPECT_EQ(driver->getRenderMode(), D3DRenderMode::ThreeD);
 
     ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
     IDirect3DSurface9* backBuffer = nullptr;
