@@ -7,6 +7,7 @@
 // Its shader materials compile through the D3DX 9 library. Main thread
 // only. The device's choices that need no device live in engine/d3d/common.
 
+#include "engine/d3d/common/D3D9TextureRules.h"
 #include "engine/d3d/D3D9Headers.h"
 #include "engine/d3d/D3D9TextureSource.h"
 #include "engine/d3d/D3DDriver.h"
@@ -14,7 +15,6 @@
 namespace qe {
 
 class CD3D9Driver;
-class CD3D9Texture;
 
 // The Direct3D 9 interface as D3DDriver uses it.
 struct D3D9Api
@@ -28,9 +28,11 @@ struct D3D9Api
     using LightRecord = D3DLIGHT9;
     using Viewport = D3DVIEWPORT9;
     using AdapterIdentifier = D3DADAPTER_IDENTIFIER9;
+    using DeviceTexture = IDirect3DTexture9;
+    using BaseTexture = IDirect3DBaseTexture9;
     using TextureSource = D3D9TextureSource;
     using Driver = CD3D9Driver;
-    using DriverTexture = CD3D9Texture;
+    using DriverTexture = D3DTexture<D3D9Api>;
 
     static constexpr DriverType kDriverType = DriverType::Direct3D9;
     static constexpr const char* kLibraryName = "d3d9.dll";
@@ -45,6 +47,11 @@ struct D3D9Api
     static constexpr const char* kBeginSceneFailedText = "DIRECT3D9 begin scene failed.";
     static constexpr const char* kEndSceneFailedText = "DIRECT3D9 end scene failed.";
     static constexpr const char* kClearZBufferFailedText = "CD3D9Driver clearZBuffer() failed.";
+    static constexpr const char* kTextureFailedText = "Could not create DIRECT3D9 Texture.";
+    static constexpr const char* kTextureLockFailedText = "Could not lock D3D9 Texture.";
+    static constexpr const char* kTextureUnlockFailedText = "Could not unlock D3D9 Texture.";
+    static constexpr const char* kLockFailedText = "Could not lock DIRECT3D9 Texture.";
+    static constexpr d3d9::MipRules kMipRules = d3d9::MipRules::Direct3D9;
     static constexpr HRESULT kDeviceRemoved = D3DERR_DEVICEREMOVED;
     static constexpr bool kHighLevelShaders = true;
     static constexpr bool kVertexAlphaDisablesStageOneAlpha = true;
@@ -75,6 +82,25 @@ struct D3D9Api
     static HRESULT getRenderTarget(Device* device, Surface** surface) { return device->GetRenderTarget(0, surface); }
     static HRESULT setRenderTarget(Device* device, Surface* surface) { return device->SetRenderTarget(0, surface); }
     static HRESULT getDisplayMode(Device* device, D3DDISPLAYMODE* mode) { return device->GetDisplayMode(0, mode); }
+    static HRESULT createTexture(Device* device, const size2du& size, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, DeviceTexture** texture)
+    {
+        return device->CreateTexture(size.width, size.height, levels, usage, format, pool, texture, nullptr);
+    }
+    // The format of a render target asked for with code, and its engine format.
+    static bool chooseRenderTargetFormat(const CD3D9Driver& driver, u32 code, D3DFORMAT& format,
+                                         ColorFormat& colorFormat);
+    static const char* renderTargetFailureText(HRESULT result);
+    // A surface in system memory that render-target pixels are copied to.
+    static HRESULT createReadBackSurface(Device* device, const D3DSURFACE_DESC& description, Surface** surface)
+    {
+        return device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                   D3DPOOL_SYSTEMMEM, surface, nullptr);
+    }
+    static HRESULT readBack(Device* device, Surface* renderTarget, Surface* copy)
+    {
+        return device->GetRenderTargetData(renderTarget, copy);
+    }
     // Copies the front buffer into a new surface of width x height.
     static HRESULT readFrontBuffer(Device* device, UINT width, UINT height, Surface** surface)
     {

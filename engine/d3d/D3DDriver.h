@@ -26,6 +26,8 @@ namespace qe {
 class D3DDeviceResource;
 template <class Api>
 class D3DMaterialRenderer;
+template <class Api>
+class D3DTexture;
 
 namespace d3d {
 class D3DXFunctions;
