@@ -279,16 +279,7 @@ bool CD3D9Driver::setPixelShaderConstant(const char* name, const f32* data, s32 
 
 D3DMaterialRenderer<D3D9Api>* CD3D9Driver::currentD3D9Renderer() const
 {
-    if (m_material.type < 0)
-        return nullptr;
-    return dynamic_cast<CD3D9MaterialRenderer*>(materialRendererAt(static_cast<u32>(m_material.type)));
-}
-
-s32 CD3D9Driver::registerShaderRenderer(D3DMaterialRenderer<D3D9Api>* renderer, bool made)
-{
-    const s32 type = made ? registerMaterialRenderer(-1, renderer, nullptr) : -1;
-    renderer->release();
-    return type;
+    return dynamic_cast<CD3D9MaterialRenderer*>(rendererOfType(m_material.type));
 }
 
 s32 CD3D9Driver::addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
@@ -296,9 +287,9 @@ s32 CD3D9Driver::addAssemblyMaterial(const char* vertexProgram, const char* pixe
 {
     if (!m_device)
         return -1;
-    MaterialRenderer* base = baseMaterial >= 0 ? materialRendererAt(static_cast<u32>(baseMaterial)) : nullptr;
-    CD3D9AsmShaderRenderer* renderer = new CD3D9AsmShaderRenderer(this, callback, base, userData);
-    return registerShaderRenderer(renderer, renderer->createAssemblyShaders(d3dx(), vertexProgram, pixelProgram));
+    CD3D9AsmShaderRenderer* renderer =
+        new CD3D9AsmShaderRenderer(this, callback, rendererOfType(baseMaterial), userData);
+    return keepShaderRenderer(renderer, renderer->createAssemblyShaders(d3dx(), vertexProgram, pixelProgram));
 }
 
 s32 CD3D9Driver::addProgramMaterial(const char* vertexProgram, const char* vertexEntry, VertexShaderTarget vertexTarget,
@@ -307,11 +298,11 @@ s32 CD3D9Driver::addProgramMaterial(const char* vertexProgram, const char* verte
 {
     if (!m_device)
         return -1;
-    MaterialRenderer* base = baseMaterial >= 0 ? materialRendererAt(static_cast<u32>(baseMaterial)) : nullptr;
-    CD3D9HLSLShaderRenderer* renderer = new CD3D9HLSLShaderRenderer(this, callback, base, userData);
+    CD3D9HLSLShaderRenderer* renderer =
+        new CD3D9HLSLShaderRenderer(this, callback, rendererOfType(baseMaterial), userData);
     const bool made = renderer->createHighLevelShaders(d3dx(), vertexProgram, vertexEntry, vertexTarget, pixelProgram,
                                                        pixelEntry, pixelTarget);
-    return registerShaderRenderer(renderer, made);
+    return keepShaderRenderer(renderer, made);
 }
 
 VideoDriver* makeD3D9Driver(const DeviceCreationParameters& parameters, FileSystem* fileSystem)

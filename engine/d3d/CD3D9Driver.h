@@ -157,8 +157,6 @@ protected:
 private:
     // The renderer of the current material as this driver made it, or null.
     D3DMaterialRenderer<D3D9Api>* currentD3D9Renderer() const;
-    // Keeps renderer (the creator's reference) in the list when made; the new type or -1.
-    s32 registerShaderRenderer(D3DMaterialRenderer<D3D9Api>* renderer, bool made);
 
     D3DFORMAT m_backBufferFormat = D3DFMT_A8R8G8B8;
     ColorFormat m_backBufferColorFormat = ColorFormat::A8R8G8B8;

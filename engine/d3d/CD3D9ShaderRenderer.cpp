@@ -61,12 +61,6 @@ const DWORD* codeOf(D3DXShaderBuffer* code)
 
 } // namespace
 
-CD3D9AsmShaderRenderer::CD3D9AsmShaderRenderer(CD3D9Driver* driver, ShaderConstantCallback* callback,
-                                               MaterialRenderer* baseRenderer, s32 userData)
-    : CD3D9MaterialRenderer(driver), m_callback(callback), m_baseRenderer(baseRenderer), m_userData(userData)
-{
-}
-
 CD3D9AsmShaderRenderer::~CD3D9AsmShaderRenderer()
 {
     releaseAndClear(m_vertexShader);
@@ -105,27 +99,19 @@ bool CD3D9AsmShaderRenderer::createAssemblyShaders(d3d::D3DXFunctions& functions
     return true;
 }
 
-void CD3D9AsmShaderRenderer::onSetMaterial(const Material& material, const Material& lastMaterial, bool resetAll,
-                                           RenderServices* services)
+void CD3D9AsmShaderRenderer::setShaders()
 {
-    if (resetAll || material.type != lastMaterial.type) {
-        if (m_vertexShader) {
-            releaseAndClear(m_previousVertexShader);
-            device()->GetVertexShader(&m_previousVertexShader);
-            if (FAILED(device()->SetVertexShader(m_vertexShader)))
-                logInfo("Could not set vertex shader.");
-        }
-        if (m_pixelShader && FAILED(device()->SetPixelShader(m_pixelShader)))
-            logInfo("Could not set pixel shader.");
-        if (m_baseRenderer)
-            m_baseRenderer->onSetMaterial(material, material, true, services);
+    if (m_vertexShader) {
+        releaseAndClear(m_previousVertexShader);
+        device()->GetVertexShader(&m_previousVertexShader);
+        if (FAILED(device()->SetVertexShader(m_vertexShader)))
+            logInfo("Could not set vertex shader.");
     }
-    if (m_callback)
-        m_callback->onSetMaterial(material);
-    services->applyBaseStates(material, lastMaterial, resetAll);
+    if (m_pixelShader && FAILED(device()->SetPixelShader(m_pixelShader)))
+        logInfo("Could not set pixel shader.");
 }
 
-void CD3D9AsmShaderRenderer::onUnsetMaterial()
+void CD3D9AsmShaderRenderer::unsetShaders()
 {
     if (m_vertexShader) {
         device()->SetVertexShader(m_previousVertexShader);
@@ -133,20 +119,6 @@ void CD3D9AsmShaderRenderer::onUnsetMaterial()
     }
     if (m_pixelShader)
         device()->SetPixelShader(nullptr);
-    if (m_baseRenderer)
-        m_baseRenderer->onUnsetMaterial();
-}
-
-bool CD3D9AsmShaderRenderer::onRender(RenderServices* services, VertexType)
-{
-    if (m_callback && hasShaders())
-        m_callback->onSetConstants(services, m_userData);
-    return true;
-}
-
-bool CD3D9AsmShaderRenderer::isTransparent() const
-{
-    return m_baseRenderer ? m_baseRenderer->isTransparent() : false;
 }
 
 CD3D9HLSLShaderRenderer::~CD3D9HLSLShaderRenderer()
@@ -203,7 +175,7 @@ bool CD3D9HLSLShaderRenderer::onRender(RenderServices* services, VertexType vert
 {
     if (m_vertexConstants)
         m_vertexConstants->SetDefaults(device());
-    return CD3D9AsmShaderRenderer::onRender(services, vertexType);
+    return D3DShaderRenderer::onRender(services, vertexType);
 }
 
 bool CD3D9HLSLShaderRenderer::setShaderVariable(bool vertexShader, const char* name, const f32* floats, s32 count)

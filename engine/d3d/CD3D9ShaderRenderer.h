@@ -9,9 +9,8 @@
 // Both are made by the driver's shader factory, which keeps them in its
 // renderer list when both programs were made.
 
-#include "engine/core/base/ReferenceCounted.h"
 #include "engine/d3d/CD3D9MaterialRenderer.h"
-#include "engine/video/driver/ShaderProgramFactory.h"
+#include "engine/d3d/D3DShaderRenderer.h"
 
 struct ID3DXConstantTable;
 
@@ -21,36 +20,27 @@ namespace d3d {
 class D3DXFunctions;
 } // namespace d3d
 
-class CD3D9AsmShaderRenderer : public CD3D9MaterialRenderer
+class CD3D9AsmShaderRenderer : public D3DShaderRenderer<D3D9Api>
 {
 public:
-    // Holds a reference to callback and to baseRenderer (both may be null).
-    CD3D9AsmShaderRenderer(CD3D9Driver* driver, ShaderConstantCallback* callback, MaterialRenderer* baseRenderer,
-                           s32 userData);
+    using D3DShaderRenderer::D3DShaderRenderer;
     ~CD3D9AsmShaderRenderer() override;
 
     // Assembles and creates the programs (null: none); false (logged) when
     // one that was given could not be made.
     bool createAssemblyShaders(d3d::D3DXFunctions& functions, const char* vertexProgram, const char* pixelProgram);
 
-    void onSetMaterial(const Material& material, const Material& lastMaterial, bool resetAll,
-                       RenderServices* services) override;
-    void onUnsetMaterial() override;
-    bool onRender(RenderServices* services, VertexType vertexType) override;
-    bool isTransparent() const override;
-
 protected:
-    void sendStates(const Material&) override {}
-    bool hasShaders() const { return m_vertexShader || m_pixelShader; }
+    bool hasShaders() const override { return m_vertexShader || m_pixelShader; }
+    void setShaders() override;
+    // Puts back the vertex shader that was set before ours.
+    void unsetShaders() override;
 
     IDirect3DVertexShader9* m_vertexShader = nullptr;
     IDirect3DPixelShader9* m_pixelShader = nullptr;
 
 private:
-    RefPtr<ShaderConstantCallback> m_callback;
-    RefPtr<MaterialRenderer> m_baseRenderer;
-    IDirect3DVertexShader9* m_previousVertexShader = nullptr; // set before ours, put back when we go
-    s32 m_userData;
+    IDirect3DVertexShader9* m_previousVertexShader = nullptr;
 };
 
 class CD3D9HLSLShaderRenderer final : public CD3D9AsmShaderRenderer

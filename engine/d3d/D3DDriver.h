@@ -166,6 +166,11 @@ protected:
     bool recoverLostDevice();
     void sendVertexFormatAfterReset();
     d3d::D3DXFunctions& d3dx() const;
+    // The renderer of a material type; null for a negative type or one without.
+    MaterialRenderer* rendererOfType(s32 type) const;
+    // Keeps a new shader renderer (the creator's reference) in the renderer
+    // list when made is true; the new material type, or -1.
+    s32 keepShaderRenderer(MaterialRenderer* renderer, bool made);
 
     // What the device offers that the shared states depend on.
     virtual d3d9::RenderStateCaps renderStateCaps() const;

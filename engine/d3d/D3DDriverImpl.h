@@ -982,6 +982,20 @@ d3d::D3DXFunctions& D3DDriver<Api>::d3dx() const
 }
 
 template <class Api>
+MaterialRenderer* D3DDriver<Api>::rendererOfType(s32 type) const
+{
+    return type >= 0 ? materialRendererAt(static_cast<u32>(type)) : nullptr;
+}
+
+template <class Api>
+s32 D3DDriver<Api>::keepShaderRenderer(MaterialRenderer* renderer, bool made)
+{
+    const s32 type = made ? registerMaterialRenderer(-1, renderer, nullptr) : -1;
+    renderer->release();
+    return type;
+}
+
+template <class Api>
 void D3DDriver<Api>::stopDepthWriteOfCurrentMaterial(const Material& material)
 {
     if (&material == &m_material)

@@ -16,7 +16,7 @@ namespace d3dimpl {
 
 constexpr DWORD kMiddleAlphaReference = 127;
 
-D3DBLEND blendOf(BlendFactor factor)
+inline D3DBLEND blendOf(BlendFactor factor)
 {
     switch (factor) {
     case BlendFactor::Zero:
@@ -45,7 +45,7 @@ D3DBLEND blendOf(BlendFactor factor)
     return D3DBLEND_ZERO;
 }
 
-bool isAlphaFactor(BlendFactor factor)
+inline bool isAlphaFactor(BlendFactor factor)
 {
     return factor >= BlendFactor::SourceAlpha && factor <= BlendFactor::SourceAlphaSaturate;
 }
