@@ -208,6 +208,7 @@ protected:
     bool m_resetRenderStates = true;
     bool m_transformationChanged = true;
     D3DRenderMode m_renderMode = D3DRenderMode::None;
+    bool m_fixedStates = false; // the 2-D mode has the fixed states of images on the device
     Texture* m_currentTexture[kMaxMaterialLayers] = {nullptr, nullptr, nullptr, nullptr};
     u32 m_maxTextureUnits = 0;
     u32 m_maxUserClipPlanes = 0;

@@ -532,11 +532,14 @@ bool D3DDriver<Api>::prepare2DMaterialMode()
 {
     if (!m_device)
         return false;
-    if (m_renderMode != D3DRenderMode::TwoD) {
+    // The fixed states of images share the 2-D mode but not its projection
+    // or stage states: coming from them counts as a change of mode.
+    if (m_renderMode != D3DRenderMode::TwoD || m_fixedStates) {
         m_device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
         m_resetRenderStates = true;
         m_transformationChanged = true;
         m_renderMode = D3DRenderMode::TwoD;
+        m_fixedStates = false;
     }
     if (m_transformationChanged) {
         m_device->SetTransform(D3DTS_WORLD, &identityMatrix());
@@ -589,6 +592,7 @@ bool D3DDriver<Api>::prepare3DMode()
     m_lastMaterial = m_material;
     m_resetRenderStates = false;
     m_renderMode = D3DRenderMode::ThreeD;
+    m_fixedStates = false;
     return result;
 }
 
@@ -597,7 +601,7 @@ void D3DDriver<Api>::prepare2DFixedMode(bool alpha, bool texture, bool alphaChan
 {
     if (!m_device)
         return;
-    if (m_renderMode != D3DRenderMode::TwoD || m_transformationChanged) {
+    if (m_renderMode != D3DRenderMode::TwoD || m_transformationChanged || !m_fixedStates) {
         m_device->SetTransform(D3DTS_WORLD, &identityMatrix());
         m_device->SetTransform(D3DTS_VIEW, &identityMatrix());
         m_device->SetTransform(D3DTS_PROJECTION, &identityMatrix());
@@ -626,6 +630,7 @@ void D3DDriver<Api>::prepare2DFixedMode(bool alpha, bool texture, bool alphaChan
                 renderer->onUnsetMaterial();
     }
     m_renderMode = D3DRenderMode::TwoD;
+    m_fixedStates = true;
 
     const auto blendOn = [this] {
         m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -33,10 +33,14 @@ const DWORD* codeOf(D3DXShaderBuffer* code)
 
 CD3D8AsmShaderRenderer::~CD3D8AsmShaderRenderer()
 {
+    // A driver going away lets its device go first, and the shaders with it.
+    IDirect3DDevice8* shaders = device();
+    if (!shaders)
+        return;
     if (m_vertexShader)
-        device()->DeleteVertexShader(m_vertexShader);
+        shaders->DeleteVertexShader(m_vertexShader);
     if (m_pixelShader)
-        device()->DeletePixelShader(m_pixelShader);
+        shaders->DeletePixelShader(m_pixelShader);
 }
 
 bool CD3D8AsmShaderRenderer::createShaders(d3d::D3DXFunctions& functions, const char* vertexProgram,

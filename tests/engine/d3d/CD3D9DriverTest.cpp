@@ -1,7 +1,7 @@
 #include "engine/d3d/CD3D9Driver.h"
 
-#include "engine/d3d/D3DDeviceResource.h"
 #include "engine/d3d/D3D9TextureSource.h"
+#include "engine/d3d/D3DDeviceResource.h"
 #include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/driver/QuadBatcher.h"
