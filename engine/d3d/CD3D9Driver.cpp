@@ -11,33 +11,12 @@ namespace qe {
 template class D3DDriver<D3D9Api>;
 
 // Our copies of the values must be Direct3D's own.
-static_assert(static_cast<u32>(d3d9::Format::X8R8G8B8) == D3DFMT_X8R8G8B8);
-static_assert(static_cast<u32>(d3d9::Format::A8R8G8B8) == D3DFMT_A8R8G8B8);
-static_assert(static_cast<u32>(d3d9::Format::R5G6B5) == D3DFMT_R5G6B5);
 static_assert(static_cast<u32>(d3d9::Format::A8B8G8R8) == D3DFMT_A8B8G8R8);
-static_assert(static_cast<u32>(d3d9::Format::D24S8) == D3DFMT_D24S8);
 static_assert(static_cast<u32>(d3d9::Format::D24X4S4) == D3DFMT_D24X4S4);
 static_assert(static_cast<u32>(d3d9::Format::D15S1) == D3DFMT_D15S1);
 static_assert(static_cast<u32>(d3d9::Format::D32) == D3DFMT_D32);
 static_assert(static_cast<u32>(d3d9::Format::D24X8) == D3DFMT_D24X8);
-static_assert(static_cast<u32>(d3d9::Format::D16) == D3DFMT_D16);
-static_assert(static_cast<u32>(d3d9::RenderState::ZEnable) == D3DRS_ZENABLE);
-static_assert(static_cast<u32>(d3d9::RenderState::FillMode) == D3DRS_FILLMODE);
-static_assert(static_cast<u32>(d3d9::RenderState::ShadeMode) == D3DRS_SHADEMODE);
-static_assert(static_cast<u32>(d3d9::RenderState::ZWriteEnable) == D3DRS_ZWRITEENABLE);
-static_assert(static_cast<u32>(d3d9::RenderState::CullMode) == D3DRS_CULLMODE);
-static_assert(static_cast<u32>(d3d9::RenderState::ZFunc) == D3DRS_ZFUNC);
-static_assert(static_cast<u32>(d3d9::RenderState::FogEnable) == D3DRS_FOGENABLE);
-static_assert(static_cast<u32>(d3d9::RenderState::Lighting) == D3DRS_LIGHTING);
-static_assert(static_cast<u32>(d3d9::RenderState::ColorVertex) == D3DRS_COLORVERTEX);
-static_assert(static_cast<u32>(d3d9::RenderState::NormalizeNormals) == D3DRS_NORMALIZENORMALS);
-static_assert(static_cast<u32>(d3d9::RenderState::DiffuseMaterialSource) == D3DRS_DIFFUSEMATERIALSOURCE);
-static_assert(static_cast<u32>(d3d9::RenderState::SpecularMaterialSource) == D3DRS_SPECULARMATERIALSOURCE);
-static_assert(static_cast<u32>(d3d9::RenderState::AmbientMaterialSource) == D3DRS_AMBIENTMATERIALSOURCE);
-static_assert(static_cast<u32>(d3d9::RenderState::EmissiveMaterialSource) == D3DRS_EMISSIVEMATERIALSOURCE);
-static_assert(static_cast<u32>(d3d9::RenderState::PointSize) == D3DRS_POINTSIZE);
 static_assert(static_cast<u32>(d3d9::RenderState::MultiSampleAntiAlias) == D3DRS_MULTISAMPLEANTIALIAS);
-static_assert(static_cast<u32>(d3d9::RenderState::ColorWriteEnable) == D3DRS_COLORWRITEENABLE);
 static_assert(static_cast<u32>(d3d9::RenderState::AntiAliasedLineEnable) == D3DRS_ANTIALIASEDLINEENABLE);
 static_assert(static_cast<u32>(d3d9::RenderState::AdaptiveTessY) == D3DRS_ADAPTIVETESS_Y);
 static_assert(static_cast<u32>(d3d9::SamplerState::AddressU) == D3DSAMP_ADDRESSU);

@@ -71,32 +71,12 @@ CD3D9AsmShaderRenderer::~CD3D9AsmShaderRenderer()
 bool CD3D9AsmShaderRenderer::createAssemblyShaders(d3d::D3DXFunctions& functions, const char* vertexProgram,
                                                    const char* pixelProgram)
 {
-    bool assemblerMissing = false;
-    if (vertexProgram) {
-        D3DXShaderBuffer* code = assembleProgram(functions, vertexProgram, ShaderStage::Vertex, assemblerMissing);
-        if (assemblerMissing)
-            return false;
-        if (!code || FAILED(device()->CreateVertexShader(codeOf(code), &m_vertexShader))) {
-            m_vertexShader = nullptr;
-            releaseAndClear(code);
-            logInfo("Could not create vertex shader.");
-            return false;
-        }
-        code->Release();
-    }
-    if (pixelProgram) {
-        D3DXShaderBuffer* code = assembleProgram(functions, pixelProgram, ShaderStage::Pixel, assemblerMissing);
-        if (assemblerMissing)
-            return false;
-        if (!code || FAILED(device()->CreatePixelShader(codeOf(code), &m_pixelShader))) {
-            m_pixelShader = nullptr;
-            releaseAndClear(code);
-            logInfo("Could not create pixel shader.");
-            return false;
-        }
-        code->Release();
-    }
-    return true;
+    return createAssembledShader(
+               functions, vertexProgram, ShaderStage::Vertex,
+               [this](const DWORD* code) { return SUCCEEDED(device()->CreateVertexShader(code, &m_vertexShader)); }) &&
+           createAssembledShader(functions, pixelProgram, ShaderStage::Pixel, [this](const DWORD* code) {
+               return SUCCEEDED(device()->CreatePixelShader(code, &m_pixelShader));
+           });
 }
 
 void CD3D9AsmShaderRenderer::setShaders()

@@ -23,6 +23,30 @@
 
 namespace qe {
 
+// Our copies of the values both interfaces share must be their own.
+static_assert(static_cast<u32>(d3d9::RenderState::ZEnable) == D3DRS_ZENABLE);
+static_assert(static_cast<u32>(d3d9::RenderState::FillMode) == D3DRS_FILLMODE);
+static_assert(static_cast<u32>(d3d9::RenderState::ShadeMode) == D3DRS_SHADEMODE);
+static_assert(static_cast<u32>(d3d9::RenderState::ZWriteEnable) == D3DRS_ZWRITEENABLE);
+static_assert(static_cast<u32>(d3d9::RenderState::CullMode) == D3DRS_CULLMODE);
+static_assert(static_cast<u32>(d3d9::RenderState::ZFunc) == D3DRS_ZFUNC);
+static_assert(static_cast<u32>(d3d9::RenderState::FogEnable) == D3DRS_FOGENABLE);
+static_assert(static_cast<u32>(d3d9::RenderState::Lighting) == D3DRS_LIGHTING);
+static_assert(static_cast<u32>(d3d9::RenderState::ColorVertex) == D3DRS_COLORVERTEX);
+static_assert(static_cast<u32>(d3d9::RenderState::NormalizeNormals) == D3DRS_NORMALIZENORMALS);
+static_assert(static_cast<u32>(d3d9::RenderState::DiffuseMaterialSource) == D3DRS_DIFFUSEMATERIALSOURCE);
+static_assert(static_cast<u32>(d3d9::RenderState::SpecularMaterialSource) == D3DRS_SPECULARMATERIALSOURCE);
+static_assert(static_cast<u32>(d3d9::RenderState::AmbientMaterialSource) == D3DRS_AMBIENTMATERIALSOURCE);
+static_assert(static_cast<u32>(d3d9::RenderState::EmissiveMaterialSource) == D3DRS_EMISSIVEMATERIALSOURCE);
+static_assert(static_cast<u32>(d3d9::RenderState::PointSize) == D3DRS_POINTSIZE);
+static_assert(static_cast<u32>(d3d9::RenderState::ColorWriteEnable) == D3DRS_COLORWRITEENABLE);
+static_assert(static_cast<u32>(d3d9::Format::A8R8G8B8) == D3DFMT_A8R8G8B8);
+static_assert(static_cast<u32>(d3d9::Format::X8R8G8B8) == D3DFMT_X8R8G8B8);
+static_assert(static_cast<u32>(d3d9::Format::A1R5G5B5) == D3DFMT_A1R5G5B5);
+static_assert(static_cast<u32>(d3d9::Format::R5G6B5) == D3DFMT_R5G6B5);
+static_assert(static_cast<u32>(d3d9::Format::D24S8) == D3DFMT_D24S8);
+static_assert(static_cast<u32>(d3d9::Format::D16) == D3DFMT_D16);
+
 namespace d3dimpl {
 
 constexpr u32 kMaxTextureStages = 4;

@@ -66,4 +66,11 @@ D3DXShaderBuffer* assembleProgram(d3d::D3DXFunctions& functions, const char* pro
     return code;
 }
 
+void logShaderNotCreated(ShaderStage stage)
+{
+    getLogger()->log(stage == ShaderStage::Vertex ? "Could not create vertex shader."
+                                                  : "Could not create pixel shader.",
+                     LogLevel::INF);
+}
+
 } // namespace qe

@@ -44,6 +44,30 @@ enum class ShaderStage
 D3DXShaderBuffer* assembleProgram(d3d::D3DXFunctions& functions, const char* program, ShaderStage stage,
                                   bool& assemblerMissing);
 
+// Logs that the interface did not take an assembled program of stage.
+void logShaderNotCreated(ShaderStage stage);
+
+// Makes the shader of an assembly program (null: none, which counts as
+// made): the program is assembled and its code handed to create, which
+// answers whether the interface took it. False when no shader was made,
+// logged unless the assembler is missing (logged when it was looked for).
+template <class Create>
+bool createAssembledShader(d3d::D3DXFunctions& functions, const char* program, ShaderStage stage, Create create)
+{
+    if (!program)
+        return true;
+    bool assemblerMissing = false;
+    D3DXShaderBuffer* code = assembleProgram(functions, program, stage, assemblerMissing);
+    if (assemblerMissing)
+        return false;
+    const bool made = code && create(static_cast<const DWORD*>(code->GetBufferPointer()));
+    if (code)
+        code->Release();
+    if (!made)
+        logShaderNotCreated(stage);
+    return made;
+}
+
 // Releases a COM object and forgets it.
 template <class T>
 void releaseAndClear(T*& object)

@@ -64,6 +64,25 @@ u16 narrow(const u32 channels[4], bool a1r5g5b5)
     return static_cast<u16>(((channels[1] >> 3) << 11) | ((channels[2] >> 2) << 5) | (channels[3] >> 3));
 }
 
+// Each lower pixel of 16 bits made by combine from its 2x2 upper pixels
+// (upper left, upper right, lower left, lower right).
+template <class Combine>
+void filterBlocks16(const MipSurface& upper, MipSurface& lower, Combine combine)
+{
+    const u32 width = std::min(upper.width / 2, lower.width);
+    const u32 height = std::min(upper.height / 2, lower.height);
+    for (u32 y = 0; y < height; ++y) {
+        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
+        const u8* bottom = top + upper.pitch;
+        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
+        for (u32 x = 0; x < width; ++x) {
+            const u16 four[4] = {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x),
+                                 read16(bottom, 2 * x + 1)};
+            write16(out, x, combine(four));
+        }
+    }
+}
+
 // Fills level from level - 1; false when either could not be had or filtered.
 bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, MipRules rules, u32& upperWidth,
                     u32& upperHeight)
@@ -250,51 +269,35 @@ void filterLevel32(const MipSurface& upper, MipSurface& lower)
 
 void filterLevel16(const MipSurface& upper, MipSurface& lower, bool a1r5g5b5)
 {
-    const u32 width = std::min(upper.width / 2, lower.width);
-    const u32 height = std::min(upper.height / 2, lower.height);
-    for (u32 y = 0; y < height; ++y) {
-        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
-        const u8* bottom = top + upper.pitch;
-        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
-        for (u32 x = 0; x < width; ++x) {
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u16 pixel :
-                 {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x), read16(bottom, 2 * x + 1)}) {
-                u32 channels[4];
-                widen(pixel, a1r5g5b5, channels);
-                for (u32 channel = 0; channel < 4; ++channel)
-                    sum[channel] += channels[channel];
-            }
-            for (u32& channel : sum)
-                channel /= 4;
-            write16(out, x, narrow(sum, a1r5g5b5));
+    filterBlocks16(upper, lower, [a1r5g5b5](const u16(&four)[4]) {
+        u32 sum[4] = {0, 0, 0, 0};
+        for (u16 pixel : four) {
+            u32 channels[4];
+            widen(pixel, a1r5g5b5, channels);
+            for (u32 channel = 0; channel < 4; ++channel)
+                sum[channel] += channels[channel];
         }
-    }
+        for (u32& channel : sum)
+            channel /= 4;
+        return narrow(sum, a1r5g5b5);
+    });
 }
 
 void filterLevel1555Raw(const MipSurface& upper, MipSurface& lower)
 {
-    const u32 width = std::min(upper.width / 2, lower.width);
-    const u32 height = std::min(upper.height / 2, lower.height);
-    for (u32 y = 0; y < height; ++y) {
-        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
-        const u8* bottom = top + upper.pitch;
-        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
-        for (u32 x = 0; x < width; ++x) {
-            u32 red = 0;
-            u32 green = 0;
-            u32 blue = 0;
-            u32 alpha = 0x8000u;
-            for (u16 pixel :
-                 {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x), read16(bottom, 2 * x + 1)}) {
-                red += (pixel >> 10) & 0x1F;
-                green += (pixel >> 5) & 0x1F;
-                blue += pixel & 0x1F;
-                alpha &= pixel;
-            }
-            write16(out, x, static_cast<u16>(alpha | ((red / 4) << 10) | ((green / 4) << 5) | (blue / 4)));
+    filterBlocks16(upper, lower, [](const u16(&four)[4]) {
+        u32 red = 0;
+        u32 green = 0;
+        u32 blue = 0;
+        u32 alpha = 0x8000u;
+        for (u16 pixel : four) {
+            red += (pixel >> 10) & 0x1F;
+            green += (pixel >> 5) & 0x1F;
+            blue += pixel & 0x1F;
+            alpha &= pixel;
         }
-    }
+        return static_cast<u16>(alpha | ((red / 4) << 10) | ((green / 4) << 5) | (blue / 4));
+    });
 }
 
 } // namespace qe::d3d9

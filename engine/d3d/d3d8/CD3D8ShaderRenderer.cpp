@@ -24,11 +24,6 @@ void logInfo(const char* text)
     getLogger()->log(text, LogLevel::INF);
 }
 
-const DWORD* codeOf(D3DXShaderBuffer* code)
-{
-    return static_cast<const DWORD*>(code->GetBufferPointer());
-}
-
 } // namespace
 
 CD3D8AsmShaderRenderer::~CD3D8AsmShaderRenderer()
@@ -46,32 +41,14 @@ CD3D8AsmShaderRenderer::~CD3D8AsmShaderRenderer()
 bool CD3D8AsmShaderRenderer::createShaders(d3d::D3DXFunctions& functions, const char* vertexProgram,
                                            const char* pixelProgram)
 {
-    bool assemblerMissing = false;
-    if (vertexProgram) {
-        D3DXShaderBuffer* code = assembleProgram(functions, vertexProgram, ShaderStage::Vertex, assemblerMissing);
-        if (assemblerMissing)
-            return false;
-        if (!code || FAILED(device()->CreateVertexShader(kVertexDeclaration, codeOf(code), &m_vertexShader, 0))) {
-            m_vertexShader = 0;
-            releaseAndClear(code);
-            logInfo("Could not create vertex shader.");
-            return false;
-        }
-        code->Release();
-    }
-    if (pixelProgram) {
-        D3DXShaderBuffer* code = assembleProgram(functions, pixelProgram, ShaderStage::Pixel, assemblerMissing);
-        if (assemblerMissing)
-            return false;
-        if (!code || FAILED(device()->CreatePixelShader(codeOf(code), &m_pixelShader))) {
-            m_pixelShader = 0;
-            releaseAndClear(code);
-            logInfo("Could not create pixel shader.");
-            return false;
-        }
-        code->Release();
-    }
-    return true;
+    return createAssembledShader(functions, vertexProgram, ShaderStage::Vertex,
+                                 [this](const DWORD* code) {
+                                     return SUCCEEDED(
+                                         device()->CreateVertexShader(kVertexDeclaration, code, &m_vertexShader, 0));
+                                 }) &&
+           createAssembledShader(functions, pixelProgram, ShaderStage::Pixel, [this](const DWORD* code) {
+               return SUCCEEDED(device()->CreatePixelShader(code, &m_pixelShader));
+           });
 }
 
 void CD3D8AsmShaderRenderer::setShaders()
