@@ -129,18 +129,14 @@ public:
     // Constants of high-level programs by name.
     bool setVertexShaderConstant(const char* name, const f32* data, s32 count) override;
     bool setPixelShaderConstant(const char* name, const f32* data, s32 count) override;
-    using D3DDriver::setPixelShaderConstant;
-    using D3DDriver::setVertexShaderConstant;
 
     // Shader materials. Each answers the new material type, or -1 (logged)
     // when no material was made.
-    ShaderProgramFactory* getShaderProgramFactory() override { return this; }
     s32 addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram, ShaderConstantCallback* callback,
                             s32 baseMaterial, s32 userData) override;
     s32 addProgramMaterial(const char* vertexProgram, const char* vertexEntry, VertexShaderTarget vertexTarget,
                            const char* pixelProgram, const char* pixelEntry, PixelShaderTarget pixelTarget,
                            ShaderConstantCallback* callback, s32 baseMaterial, s32 userData) override;
-    using NullVideoDriver::addAssemblyMaterialFromFiles;
     using NullVideoDriver::addProgramMaterialFromFiles;
 
     // True from the device's creation, and from each reset, until the next endFrame.

@@ -116,6 +116,10 @@ public:
     using RenderServices::setVertexShaderConstant;
     VideoDriver* getVideoDriver() override { return this; }
 
+    // Shader materials: each driver adds the kinds its interface has.
+    ShaderProgramFactory* getShaderProgramFactory() override { return this; }
+    using NullVideoDriver::addAssemblyMaterialFromFiles;
+
     // Sends the vertex format of type (unless it is the current one, where
     // the interface allows that).
     void setVertexType(VertexType type);

@@ -64,10 +64,10 @@ u16 narrow(const u32 channels[4], bool a1r5g5b5)
     return static_cast<u16>(((channels[1] >> 3) << 11) | ((channels[2] >> 2) << 5) | (channels[3] >> 3));
 }
 
-// Each lower pixel of 16 bits made by combine from its 2x2 upper pixels
-// (upper left, upper right, lower left, lower right).
-template <class Combine>
-void filterBlocks16(const MipSurface& upper, MipSurface& lower, Combine combine)
+// Calls fill(top, bottom, out, x) for each lower pixel x of each row: top
+// and bottom are the two upper rows it comes from, out the lower row.
+template <class Fill>
+void forEachBlock(const MipSurface& upper, MipSurface& lower, Fill fill)
 {
     const u32 width = std::min(upper.width / 2, lower.width);
     const u32 height = std::min(upper.height / 2, lower.height);
@@ -75,12 +75,21 @@ void filterBlocks16(const MipSurface& upper, MipSurface& lower, Combine combine)
         const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
         const u8* bottom = top + upper.pitch;
         u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
-        for (u32 x = 0; x < width; ++x) {
-            const u16 four[4] = {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x),
-                                 read16(bottom, 2 * x + 1)};
-            write16(out, x, combine(four));
-        }
+        for (u32 x = 0; x < width; ++x)
+            fill(top, bottom, out, x);
     }
+}
+
+// Each lower pixel of 16 bits made by combine from its 2x2 upper pixels
+// (upper left, upper right, lower left, lower right).
+template <class Combine>
+void filterBlocks16(const MipSurface& upper, MipSurface& lower, Combine combine)
+{
+    forEachBlock(upper, lower, [&combine](const u8* top, const u8* bottom, u8* out, u32 x) {
+        const u16 four[4] = {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x),
+                             read16(bottom, 2 * x + 1)};
+        write16(out, x, combine(four));
+    });
 }
 
 // Fills level from level - 1; false when either could not be had or filtered.
@@ -252,19 +261,13 @@ bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat, MipRules rules
 
 void filterLevel32(const MipSurface& upper, MipSurface& lower)
 {
-    const u32 width = std::min(upper.width / 2, lower.width);
-    const u32 height = std::min(upper.height / 2, lower.height);
-    for (u32 y = 0; y < height; ++y) {
-        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
-        const u8* bottom = top + upper.pitch;
-        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
-        for (u32 x = 0; x < width; ++x)
-            for (u32 channel = 0; channel < 4; ++channel) {
-                const u32 sum = top[x * 8 + channel] + top[x * 8 + 4 + channel] + bottom[x * 8 + channel] +
-                                bottom[x * 8 + 4 + channel];
-                out[x * 4 + channel] = static_cast<u8>(sum / 4);
-            }
-    }
+    forEachBlock(upper, lower, [](const u8* top, const u8* bottom, u8* out, u32 x) {
+        for (u32 channel = 0; channel < 4; ++channel) {
+            const u32 sum =
+                top[x * 8 + channel] + top[x * 8 + 4 + channel] + bottom[x * 8 + channel] + bottom[x * 8 + 4 + channel];
+            out[x * 4 + channel] = static_cast<u8>(sum / 4);
+        }
+    });
 }
 
 void filterLevel16(const MipSurface& upper, MipSurface& lower, bool a1r5g5b5)

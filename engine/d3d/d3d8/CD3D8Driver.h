@@ -124,17 +124,12 @@ public:
     // the rectangle set meanwhile counts from the next switch on.
     void enableScissor(bool enable) override;
 
+    // Assembly shader materials; the new material type, or -1 (logged).
+    s32 addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram, ShaderConstantCallback* callback,
+                            s32 baseMaterial, s32 userData) override;
     // Direct3D 8 has no high-level programs: no constants by name.
     bool setVertexShaderConstant(const char* name, const f32* data, s32 count) override;
     bool setPixelShaderConstant(const char* name, const f32* data, s32 count) override;
-    using D3DDriver::setPixelShaderConstant;
-    using D3DDriver::setVertexShaderConstant;
-
-    // Assembly shader materials; the new material type, or -1 (logged).
-    ShaderProgramFactory* getShaderProgramFactory() override { return this; }
-    s32 addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram, ShaderConstantCallback* callback,
-                            s32 baseMaterial, s32 userData) override;
-    using NullVideoDriver::addAssemblyMaterialFromFiles;
 
     // The back buffer's format, with X8R8G8B8 taken as A8R8G8B8; false when
     // the back buffer cannot be had.

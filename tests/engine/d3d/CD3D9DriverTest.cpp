@@ -94,24 +94,9 @@ private:
 
 TEST_F(DisplayD3D9Driver, StartsWindowedOnTheDisplayFormatAndLogsItsStart)
 {
-    ASSERT_GE(startLog.size(), 3u);
-    EXPECT_EQ(startLog[0], "INF: Using renderer: Null Device\r\n");
-    EXPECT_EQ(startLog[1], "INF: Using renderer: Direct3D 9.0\r\n");
+    expectWindowedStart("Direct3D 9.0");
     EXPECT_EQ(startLog[2].rfind("INF: ", 0), 0u) << startLog[2]; // the adapter and its driver version
-    for (const std::string& line : startLog)
-        EXPECT_EQ(line.rfind("INF: ", 0), 0u) << line;
-
-    const D3DPRESENT_PARAMETERS& present = driver->getPresentParameters();
-    D3DDISPLAYMODE display;
-    ASSERT_TRUE(SUCCEEDED(driver->getDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &display)));
-    EXPECT_TRUE(present.Windowed);
-    EXPECT_EQ(present.hDeviceWindow, window);
-    EXPECT_EQ(present.BackBufferFormat, display.Format);
-    EXPECT_EQ(present.BackBufferCount, 1u);
-    EXPECT_EQ(present.SwapEffect, D3DSWAPEFFECT_DISCARD);
-    EXPECT_EQ(present.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
-    EXPECT_TRUE(present.EnableAutoDepthStencil);
-    EXPECT_EQ(present.MultiSampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(driver->getPresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
 
     EXPECT_EQ(driver->getDriverType(), DriverType::Direct3D9);
     EXPECT_EQ(std::u16string(driver->getName()), u"Direct3D 9.0");

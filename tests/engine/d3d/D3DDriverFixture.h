@@ -92,6 +92,28 @@ protected:
             DestroyWindow(window);
     }
 
+    // The driver's start: the renderer lines of the base and of the driver
+    // (named name) come first, all at the information level; the device is
+    // windowed on the display's format, one discarded back buffer, no samples.
+    void expectWindowedStart(const char* name)
+    {
+        ASSERT_GE(startLog.size(), 3u);
+        EXPECT_EQ(startLog[0], "INF: Using renderer: Null Device\r\n");
+        EXPECT_EQ(startLog[1], std::string("INF: Using renderer: ") + name + "\r\n");
+        for (const std::string& line : startLog)
+            EXPECT_EQ(line.rfind("INF: ", 0), 0u) << line;
+        const auto& present = driver->getPresentParameters();
+        D3DDISPLAYMODE display;
+        ASSERT_TRUE(SUCCEEDED(driver->getDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &display)));
+        EXPECT_TRUE(present.Windowed);
+        EXPECT_EQ(present.hDeviceWindow, window);
+        EXPECT_EQ(present.BackBufferFormat, display.Format);
+        EXPECT_EQ(present.BackBufferCount, 1u);
+        EXPECT_EQ(present.SwapEffect, D3DSWAPEFFECT_DISCARD);
+        EXPECT_EQ(present.MultiSampleType, D3DMULTISAMPLE_NONE);
+        EXPECT_TRUE(present.EnableAutoDepthStencil);
+    }
+
     // A material of the test renderer's type that draws plain vertex colours.
     s32 addVertexColorType(Renderer** renderer = nullptr)
     {

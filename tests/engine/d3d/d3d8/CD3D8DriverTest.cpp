@@ -82,20 +82,7 @@ protected:
 
 TEST_F(DisplayD3D8Driver, StartsWindowedAsDirect3D81)
 {
-    ASSERT_GE(startLog.size(), 3u);
-    EXPECT_EQ(startLog[0], "INF: Using renderer: Null Device\r\n");
-    EXPECT_EQ(startLog[1], "INF: Using renderer: Direct3D 8.1\r\n");
-    for (const std::string& line : startLog)
-        EXPECT_EQ(line.rfind("INF: ", 0), 0u) << line;
-
-    const D3DPRESENT_PARAMETERS& present = driver->getPresentParameters();
-    D3DDISPLAYMODE display;
-    ASSERT_TRUE(SUCCEEDED(driver->getDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &display)));
-    EXPECT_TRUE(present.Windowed);
-    EXPECT_EQ(present.hDeviceWindow, window);
-    EXPECT_EQ(present.BackBufferFormat, display.Format);
-    EXPECT_EQ(present.SwapEffect, D3DSWAPEFFECT_DISCARD);
-    EXPECT_EQ(present.MultiSampleType, D3DMULTISAMPLE_NONE);
+    expectWindowedStart("Direct3D 8.1");
 
     EXPECT_EQ(driver->getDriverType(), DriverType::Direct3D8);
     EXPECT_EQ(std::u16string(driver->getName()), u"Direct3D 8.1");
