@@ -14,6 +14,7 @@
 #include "engine/core/system/EngineServices.h"
 #include "engine/core/system/Logger.h"
 #include "engine/core/system/Timer.h"
+#include "engine/d3d/d3d8/MakeD3D8Driver.h"
 #include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/nodes/StandardNodes.h"
 #include "engine/platform/OsClock.h"
@@ -441,9 +442,10 @@ bool DeviceBase::createVideoDriver()
         if (!driver)
             getLogger()->log("Could not create DIRECT3D9 Driver.", LogLevel::ERR);
         break;
-    // Types whose drivers this build lacks: the failure line alone.
     case static_cast<u32>(DriverType::Direct3D8):
-        getLogger()->log("Could not create DIRECT3D8 Driver.", LogLevel::ERR);
+        driver = makeD3D8Driver(m_parameters, m_fileSystem.get());
+        if (!driver)
+            getLogger()->log("Could not create DIRECT3D8 Driver.", LogLevel::ERR);
         break;
     case static_cast<u32>(DriverType::OpenGL):
         driver = makeOpenGLDriver(m_parameters, m_fileSystem.get(), createGlContext());

@@ -47,12 +47,14 @@ PresentationChoice choosePresentation(const DeviceCreationParameters& parameters
     return choice;
 }
 
-AntiAliasChoice chooseAntiAliasing(u8 requested, MultiSampleQuery& query)
+AntiAliasChoice chooseAntiAliasing(u8 requested, MultiSampleQuery& query, u8 fewest)
 {
     AntiAliasChoice choice;
-    if (requested == 0)
+    if (requested < fewest) {
+        choice.samples = requested;
         return choice;
-    for (u32 samples = requested < kMostSamples ? requested : kMostSamples; samples >= 1; --samples) {
+    }
+    for (u32 samples = requested < kMostSamples ? requested : kMostSamples; samples >= fewest; --samples) {
         u32 qualityLevels = 0;
         if (query.supportsSamples(samples, qualityLevels)) {
             choice.samples = static_cast<u8>(samples);
@@ -61,6 +63,7 @@ AntiAliasChoice chooseAntiAliasing(u8 requested, MultiSampleQuery& query)
         }
     }
     getLogger()->log("Anti aliasing disabled because hardware/driver lacks necessary caps.", LogLevel::WRN);
+    choice.samples = static_cast<u8>(fewest - 1);
     return choice;
 }
 

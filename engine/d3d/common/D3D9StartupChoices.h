@@ -48,9 +48,11 @@ struct AntiAliasChoice
     u32 quality = 0;
 };
 
-// The most samples up to requested (at most 16) the device accepts; off,
-// with a log line, when it accepts none. requested 0 asks nothing.
-AntiAliasChoice chooseAntiAliasing(u8 requested, MultiSampleQuery& query);
+// The most samples from requested (at most 16) down to fewest that the
+// device accepts; fewest - 1 (off), with a log line, when it accepts none.
+// A request below fewest asks nothing and stays. Direct3D 9 tries down to
+// one sample, Direct3D 8 down to two.
+AntiAliasChoice chooseAntiAliasing(u8 requested, MultiSampleQuery& query, u8 fewest = 1);
 
 // The device's answers about depth formats, against the back buffer's format.
 class DepthFormatQuery

@@ -64,8 +64,37 @@ u16 narrow(const u32 channels[4], bool a1r5g5b5)
     return static_cast<u16>(((channels[1] >> 3) << 11) | ((channels[2] >> 2) << 5) | (channels[3] >> 3));
 }
 
+// Calls fill(top, bottom, out, x) for each lower pixel x of each row: top
+// and bottom are the two upper rows it comes from, out the lower row.
+template <class Fill>
+void forEachBlock(const MipSurface& upper, MipSurface& lower, Fill fill)
+{
+    const u32 width = std::min(upper.width / 2, lower.width);
+    const u32 height = std::min(upper.height / 2, lower.height);
+    for (u32 y = 0; y < height; ++y) {
+        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
+        const u8* bottom = top + upper.pitch;
+        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
+        for (u32 x = 0; x < width; ++x)
+            fill(top, bottom, out, x);
+    }
+}
+
+// Each lower pixel of 16 bits made by combine from its 2x2 upper pixels
+// (upper left, upper right, lower left, lower right).
+template <class Combine>
+void filterBlocks16(const MipSurface& upper, MipSurface& lower, Combine combine)
+{
+    forEachBlock(upper, lower, [&combine](const u8* top, const u8* bottom, u8* out, u32 x) {
+        const u16 four[4] = {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x),
+                             read16(bottom, 2 * x + 1)};
+        write16(out, x, combine(four));
+    });
+}
+
 // Fills level from level - 1; false when either could not be had or filtered.
-bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, u32& upperWidth, u32& upperHeight)
+bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, MipRules rules, u32& upperWidth,
+                    u32& upperHeight)
 {
     if (!levels.getLevel(level - 1)) {
         logWarning("Could not get upper surface level for mip map generation");
@@ -98,7 +127,9 @@ bool filterOneLevel(MipLevels& levels, u32 level, ColorFormat textureFormat, u32
         logWarning("Cannot copy mip maps with different formats.");
     } else if (upper.format == Format::A8R8G8B8) {
         filterLevel32(upper, lower);
-    } else if (upper.format == Format::R5G6B5 || upper.format == Format::A1R5G5B5) {
+    } else if (rules == MipRules::Direct3D8 && upper.format == Format::A1R5G5B5) {
+        filterLevel1555Raw(upper, lower);
+    } else if (rules == MipRules::Direct3D9 && (upper.format == Format::R5G6B5 || upper.format == Format::A1R5G5B5)) {
         filterLevel16(upper, lower, textureFormat == ColorFormat::A1R5G5B5);
     } else {
         logWarning("Unsupported mipmap format, cannot copy.");
@@ -213,57 +244,63 @@ Format makeTextureWithFallback(TextureMaker& maker, Format format)
     return Format::Unknown;
 }
 
-bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat)
+bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat, MipRules rules)
 {
     for (u32 level = 1;; ++level) {
         u32 upperWidth = 0;
         u32 upperHeight = 0;
-        if (!filterOneLevel(levels, level, textureFormat, upperWidth, upperHeight))
+        if (!filterOneLevel(levels, level, textureFormat, rules, upperWidth, upperHeight))
             return false;
-        if (upperWidth <= kLastFilteredSide && upperHeight <= kLastFilteredSide)
+        const bool goOn = rules == MipRules::Direct3D9
+                              ? upperWidth > kLastFilteredSide || upperHeight > kLastFilteredSide
+                              : upperWidth >= kLastFilteredSide && upperHeight >= kLastFilteredSide;
+        if (!goOn)
             return true;
     }
 }
 
 void filterLevel32(const MipSurface& upper, MipSurface& lower)
 {
-    const u32 width = std::min(upper.width / 2, lower.width);
-    const u32 height = std::min(upper.height / 2, lower.height);
-    for (u32 y = 0; y < height; ++y) {
-        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
-        const u8* bottom = top + upper.pitch;
-        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
-        for (u32 x = 0; x < width; ++x)
-            for (u32 channel = 0; channel < 4; ++channel) {
-                const u32 sum = top[x * 8 + channel] + top[x * 8 + 4 + channel] + bottom[x * 8 + channel] +
-                                bottom[x * 8 + 4 + channel];
-                out[x * 4 + channel] = static_cast<u8>(sum / 4);
-            }
-    }
+    forEachBlock(upper, lower, [](const u8* top, const u8* bottom, u8* out, u32 x) {
+        for (u32 channel = 0; channel < 4; ++channel) {
+            const u32 sum =
+                top[x * 8 + channel] + top[x * 8 + 4 + channel] + bottom[x * 8 + channel] + bottom[x * 8 + 4 + channel];
+            out[x * 4 + channel] = static_cast<u8>(sum / 4);
+        }
+    });
 }
 
 void filterLevel16(const MipSurface& upper, MipSurface& lower, bool a1r5g5b5)
 {
-    const u32 width = std::min(upper.width / 2, lower.width);
-    const u32 height = std::min(upper.height / 2, lower.height);
-    for (u32 y = 0; y < height; ++y) {
-        const u8* top = upper.pixels + static_cast<std::size_t>(y) * 2 * upper.pitch;
-        const u8* bottom = top + upper.pitch;
-        u8* out = lower.pixels + static_cast<std::size_t>(y) * lower.pitch;
-        for (u32 x = 0; x < width; ++x) {
-            u32 sum[4] = {0, 0, 0, 0};
-            for (u16 pixel :
-                 {read16(top, 2 * x), read16(top, 2 * x + 1), read16(bottom, 2 * x), read16(bottom, 2 * x + 1)}) {
-                u32 channels[4];
-                widen(pixel, a1r5g5b5, channels);
-                for (u32 channel = 0; channel < 4; ++channel)
-                    sum[channel] += channels[channel];
-            }
-            for (u32& channel : sum)
-                channel /= 4;
-            write16(out, x, narrow(sum, a1r5g5b5));
+    filterBlocks16(upper, lower, [a1r5g5b5](const u16(&four)[4]) {
+        u32 sum[4] = {0, 0, 0, 0};
+        for (u16 pixel : four) {
+            u32 channels[4];
+            widen(pixel, a1r5g5b5, channels);
+            for (u32 channel = 0; channel < 4; ++channel)
+                sum[channel] += channels[channel];
         }
-    }
+        for (u32& channel : sum)
+            channel /= 4;
+        return narrow(sum, a1r5g5b5);
+    });
+}
+
+void filterLevel1555Raw(const MipSurface& upper, MipSurface& lower)
+{
+    filterBlocks16(upper, lower, [](const u16(&four)[4]) {
+        u32 red = 0;
+        u32 green = 0;
+        u32 blue = 0;
+        u32 alpha = 0x8000u;
+        for (u16 pixel : four) {
+            red += (pixel >> 10) & 0x1F;
+            green += (pixel >> 5) & 0x1F;
+            blue += pixel & 0x1F;
+            alpha &= pixel;
+        }
+        return static_cast<u16>(alpha | ((red / 4) << 10) | ((green / 4) << 5) | (blue / 4));
+    });
 }
 
 } // namespace qe::d3d9

@@ -86,17 +86,31 @@ public:
     virtual void releaseLevel(u32 level) = 0;
 };
 
+// How the two drivers build their levels.
+enum class MipRules
+{
+    // A8R8G8B8, R5G6B5 and A1R5G5B5 levels, widened to 8 bits a channel,
+    // until a level of at most 3 pixels each way was read.
+    Direct3D9,
+    // A8R8G8B8 and A1R5G5B5 levels, the 5-bit channels averaged as they are
+    // and alpha only where all four pixels have it, while the level read
+    // is at least 3 pixels each way.
+    Direct3D8,
+};
+
 // Fills level 1 on from level 0 with a 2x2 box filter, each level from the
-// one above, until a level of at most 3 pixels each way was read. Only
-// A8R8G8B8, R5G6B5 and A1R5G5B5 levels are filtered; the 16-bit layout
-// follows textureFormat (R5G6B5 for anything but A1R5G5B5). False (logged)
-// when a level could not be had, locked or filtered.
-bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat);
+// one above, as rules say. The 16-bit layout of the Direct3D 9 rules follows
+// textureFormat (R5G6B5 for anything but A1R5G5B5). False (logged) when a
+// level could not be had, locked or filtered.
+bool buildMipLevels(MipLevels& levels, ColorFormat textureFormat, MipRules rules = MipRules::Direct3D9);
 
 // One step of the filters: lower gets (upper.width / 2) x (upper.height / 2)
 // pixels, each the truncated mean of its 2x2 upper pixels; the rest of lower
 // stays as it is.
 void filterLevel32(const MipSurface& upper, MipSurface& lower);
 void filterLevel16(const MipSurface& upper, MipSurface& lower, bool a1r5g5b5);
+// A1R5G5B5 without widening: each 5-bit channel is the mean of the four,
+// and the alpha bit is set only when all four have it.
+void filterLevel1555Raw(const MipSurface& upper, MipSurface& lower);
 
 } // namespace qe::d3d9

@@ -46,23 +46,6 @@ color spriteReference(color texel, color vertex, bool addColors, bool additive, 
 
 class D3D9Drawing : public DisplayD3D9Driver
 {
-protected:
-    // A texture of one colour, held by the test.
-    RefPtr<Texture> plainTexture(color texel, u32 side = 4)
-    {
-        RefPtr<Image> image = makeRef<Image>(ContentKey(), ColorFormat::A8R8G8B8, size2du(side, side));
-        image->fill(texel);
-        return RefPtr<Texture>::adopt(driver->createTextureFromImage(image.get()));
-    }
-
-    // A material of type with resource as its one layer (none: no texture).
-    Material layerMaterial(s32 type, FakeTextureResource* resource)
-    {
-        Material material = flatMaterial(type);
-        material.layerCount = 1;
-        material.layers[0].texture = resource;
-        return material;
-    }
 };
 
 TEST_F(D3D9Drawing, SpritesThroughTheQuadBatcherBlendAsTheSpriteMaterialsSay)
@@ -112,6 +95,38 @@ TEST_F(D3D9Drawing, SpritesThroughTheQuadBatcherBlendAsTheSpriteMaterialsSay)
         EXPECT_LE(channelDistance(inside, expected), kTolerance)
             << std::hex << inside.value << " expected " << expected.value;
         EXPECT_EQ(readPixel(driver->getDevice(), x + 4, 20), kClearColor);
+    }
+    EXPECT_TRUE(driver->endFrame());
+}
+
+// Images and batched quads share the 2-D mode but not its projection: each
+// lands where it is put, whichever came first.
+TEST_F(D3D9Drawing, ImagesAndBatchedQuadsTakeTurnsInOneFrame)
+{
+    const Material material = flatMaterial(addVertexColorType());
+    RefPtr<Texture> texture = plainTexture(kDrawColor);
+    ASSERT_NE(texture, nullptr);
+    const auto quad = [&](f32 x) {
+        QuadBatcher* batcher = driver->getQuadBatcher();
+        batcher->begin();
+        batcher->addQuad(&material, {x, 0}, {x + 8, 0}, {x + 8, 8}, {x, 8}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, 0.0f,
+                         kDrawColor);
+        batcher->end();
+    };
+    ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
+    driver->setMaterial(material);
+    quad(0);
+    driver->drawImage(texture.get(), rectInt(20, 20, 30, 30), rectInt(0, 0, 4, 4), nullptr, nullptr, false);
+    quad(40);
+    const struct
+    {
+        u32 x, y;
+        color expected;
+    } rows[] = {{4, 4, kDrawColor},   {25, 25, kDrawColor},  {44, 4, kDrawColor},
+                {12, 4, kClearColor}, {25, 35, kClearColor}, {52, 4, kClearColor}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+        EXPECT_EQ(readPixel(driver->getDevice(), row.x, row.y), row.expected);
     }
     EXPECT_TRUE(driver->endFrame());
 }

@@ -1,7 +1,7 @@
 #include "engine/d3d/CD3D9Driver.h"
 
-#include "engine/d3d/D3D9DeviceResource.h"
 #include "engine/d3d/D3D9TextureSource.h"
+#include "engine/d3d/D3DDeviceResource.h"
 #include "engine/d3d/MakeD3D9Driver.h"
 #include "engine/video/driver/MaterialRenderer.h"
 #include "engine/video/driver/QuadBatcher.h"
@@ -63,7 +63,7 @@ private:
 };
 
 // Holds a render target in the default pool, which a reset cannot keep.
-class DefaultPoolTarget : public D3D9DeviceResource
+class DefaultPoolTarget : public D3DDeviceResource
 {
 public:
     explicit DefaultPoolTarget(CD3D9Driver* driver) : m_driver(driver) { recreateDeviceObjects(); }
@@ -94,24 +94,9 @@ private:
 
 TEST_F(DisplayD3D9Driver, StartsWindowedOnTheDisplayFormatAndLogsItsStart)
 {
-    ASSERT_GE(startLog.size(), 3u);
-    EXPECT_EQ(startLog[0], "INF: Using renderer: Null Device\r\n");
-    EXPECT_EQ(startLog[1], "INF: Using renderer: Direct3D 9.0\r\n");
+    expectWindowedStart("Direct3D 9.0");
     EXPECT_EQ(startLog[2].rfind("INF: ", 0), 0u) << startLog[2]; // the adapter and its driver version
-    for (const std::string& line : startLog)
-        EXPECT_EQ(line.rfind("INF: ", 0), 0u) << line;
-
-    const D3DPRESENT_PARAMETERS& present = driver->getPresentParameters();
-    D3DDISPLAYMODE display;
-    ASSERT_TRUE(SUCCEEDED(driver->getDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &display)));
-    EXPECT_TRUE(present.Windowed);
-    EXPECT_EQ(present.hDeviceWindow, window);
-    EXPECT_EQ(present.BackBufferFormat, display.Format);
-    EXPECT_EQ(present.BackBufferCount, 1u);
-    EXPECT_EQ(present.SwapEffect, D3DSWAPEFFECT_DISCARD);
-    EXPECT_EQ(present.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
-    EXPECT_TRUE(present.EnableAutoDepthStencil);
-    EXPECT_EQ(present.MultiSampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(driver->getPresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
 
     EXPECT_EQ(driver->getDriverType(), DriverType::Direct3D9);
     EXPECT_EQ(std::u16string(driver->getName()), u"Direct3D 9.0");
@@ -120,7 +105,7 @@ TEST_F(DisplayD3D9Driver, StartsWindowedOnTheDisplayFormatAndLogsItsStart)
     EXPECT_TRUE(driver->hasFeature(VideoFeature::MultiTexture));
     driver->setFeatureEnabled(VideoFeature::MultiTexture, false);
     EXPECT_FALSE(driver->hasFeature(VideoFeature::MultiTexture));
-    EXPECT_EQ(driver->getRenderMode(), D3D9RenderMode::ThreeD);
+    EXPECT_EQ(driver->getRenderMode(), D3DRenderMode::ThreeD);
     EXPECT_EQ(driver->getNativeHandles().context, driver->getDevice());
 }
 
@@ -205,7 +190,9 @@ TEST_F(DisplayD3D9Driver, MaterialStatesAreSentOnlyWhenTheMaterialChanges)
     EXPECT_GT(device->renderStates.size(), 5u);
 }
 
-TEST_F(DisplayD3D9Driver, OnlyTheThreeDModeTellsARendererThatItsMaterialWasLeft)
+// A type that goes takes back its own states (a shader type its programs)
+// in either mode.
+TEST_F(DisplayD3D9Driver, BothModesTellARendererThatItsMaterialWasLeft)
 {
     CountingRenderer* first = new CountingRenderer();
     CountingRenderer* second = new CountingRenderer();
@@ -216,23 +203,17 @@ TEST_F(DisplayD3D9Driver, OnlyTheThreeDModeTellsARendererThatItsMaterialWasLeft)
     first->release();
     second->release();
 
-    const struct
-    {
-        const char* name;
-        bool twoD;
-        u32 firstUnset;
-    } rows[] = {{"2-D", true, 0}, {"3-D", false, 1}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const bool twoD : {true, false}) {
+        SCOPED_TRACE(twoD ? "2-D" : "3-D");
         first->materialsSet = first->materialsUnset = second->materialsSet = second->materialsUnset = 0;
-        const auto prepare = [&] { return row.twoD ? driver->prepare2DMaterialMode() : driver->prepare3DMode(); };
+        const auto prepare = [&] { return twoD ? driver->prepare2DMaterialMode() : driver->prepare3DMode(); };
         driver->setMaterial(a);
         ASSERT_TRUE(prepare());
         driver->setMaterial(b);
         ASSERT_TRUE(prepare());
         EXPECT_EQ(first->materialsSet, 1u);
         EXPECT_EQ(second->materialsSet, 1u);
-        EXPECT_EQ(first->materialsUnset, row.firstUnset);
+        EXPECT_EQ(first->materialsUnset, 1u);
         EXPECT_EQ(second->materialsUnset, 0u);
     }
 }
@@ -331,7 +312,7 @@ TEST_F(DisplayD3D9Driver, AResizeResetsTheDeviceAtTheNewSizeAndKeepsDefaultPoolT
     EXPECT_NE(target.surface, nullptr);
     EXPECT_EQ(driver->getScreenSize(), size2du(40, 30));
     EXPECT_EQ(driver->getPresentParameters().BackBufferWidth, 40u);
-    EXPECT_EQ(driver->getRenderMode(), D3D9RenderMode::ThreeD);
+    EXPECT_EQ(driver->getRenderMode(), D3DRenderMode::ThreeD);
 
     ASSERT_TRUE(driver->beginFrame(true, true, kClearColor, nullptr, nullptr));
     IDirect3DSurface9* backBuffer = nullptr;

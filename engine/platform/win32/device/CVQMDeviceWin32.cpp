@@ -277,11 +277,11 @@ void CVQMDeviceWin32::placeWindow()
                      SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
 
-bool CVQMDeviceWin32::lacksVideoDriver(u32 driverType) const
+bool CVQMDeviceWin32::lacksVideoDriver(u32) const
 {
-    // Direct3D 9 and OpenGL are built in: their failure is the game's cue to
-    // try another type.
-    return driverType == static_cast<u32>(DriverType::Direct3D8);
+    // Both Direct3D drivers and OpenGL are built in: a failure is the game's
+    // cue to try another type.
+    return false;
 }
 
 GlContext* CVQMDeviceWin32::createGlContext()

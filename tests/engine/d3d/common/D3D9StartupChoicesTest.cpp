@@ -107,6 +107,29 @@ TEST(D3D9StartupChoices, AntiAliasingOffAsksNothingAndRefusedIsLogged)
     EXPECT_EQ(log.text(), "WRN: Anti aliasing disabled because hardware/driver lacks necessary caps.\r\n");
 }
 
+// Direct3D 8 asks from two samples up: one sample is neither asked nor
+// reported, and a refusal leaves one.
+TEST(D3D9StartupChoices, Direct3D8AntiAliasingStartsAtTwoSamples)
+{
+    const struct
+    {
+        u8 requested;
+        std::vector<u32> asked;
+        u8 samples;
+        u32 lines;
+    } rows[] = {{1, {}, 1, 0}, {2, {2}, 1, 1}, {20, {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}, 1, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<u32>(row.requested));
+        LogCapture log;
+        FakeMultiSample none({});
+        EXPECT_EQ(chooseAntiAliasing(row.requested, none, 2).samples, row.samples);
+        EXPECT_EQ(none.asked, row.asked);
+        EXPECT_EQ(log.lineCount(), row.lines);
+    }
+    FakeMultiSample four({4});
+    EXPECT_EQ(chooseAntiAliasing(8, four, 2).samples, 4);
+}
+
 class FakeDepthFormats : public DepthFormatQuery
 {
 public:

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +134,8 @@ public:
     {
         if (level == refuseLock)
             return false;
+        if (onLock)
+            onLock(level);
         surface = levels[level].surface;
         surface.pixels = levels[level].pixels.data();
         ++locked;
@@ -151,6 +155,7 @@ public:
     };
     std::vector<Level> levels;
     u32 refuseLock = ~0u;
+    std::function<void(u32)> onLock;
     s32 locked = 0;
 };
 
@@ -257,6 +262,49 @@ TEST(D3D9TextureRules, MipMapFailuresAreLoggedAndEndTheBuild)
         EXPECT_TRUE(buildMipLevels(levels, ColorFormat::A4R4G4B4));
         EXPECT_EQ(log.text(), "WRN: Unsupported mipmap format, cannot copy.\r\n");
         EXPECT_EQ(pixel16(levels, 1, 0, 0), 0xEEEE);
+    }
+}
+
+// The Direct3D 8 rules: raw 5-bit means with alpha from all four, no
+// R5G6B5 filter, and no level made from a source under three pixels.
+TEST(D3D9TextureRules, TheDirect3D8RulesFilterFewerFormatsAndStopSooner)
+{
+    {
+        SCOPED_TRACE("three opaque pixels give a transparent one");
+        MemoryLevels levels(2, 2, Format::A1R5G5B5, 2);
+        setPixel16(levels, 0, 0, 0xFFFF);
+        setPixel16(levels, 1, 0, 0xFFFF);
+        setPixel16(levels, 0, 1, 0xFFFF);
+        setPixel16(levels, 1, 1, 0x0001);
+        EXPECT_TRUE(buildMipLevels(levels, ColorFormat::A1R5G5B5, MipRules::Direct3D8));
+        // red and green (31 x 3) / 4 = 23, blue (31 x 3 + 1) / 4 = 23
+        EXPECT_EQ(pixel16(levels, 1, 0, 0), (23 << 10) | (23 << 5) | 23);
+    }
+    {
+        SCOPED_TRACE("all four opaque keep the alpha bit");
+        MemoryLevels levels(2, 2, Format::A1R5G5B5, 2);
+        for (u32 i = 0; i < 4; ++i)
+            setPixel16(levels, i % 2, i / 2, 0x8000 | 0x0004);
+        EXPECT_TRUE(buildMipLevels(levels, ColorFormat::A1R5G5B5, MipRules::Direct3D8));
+        EXPECT_EQ(pixel16(levels, 1, 0, 0), 0x8004);
+    }
+    {
+        SCOPED_TRACE("R5G6B5 is not filtered");
+        MemoryLevels levels(2, 2, Format::R5G6B5, 2);
+        LogCapture log;
+        EXPECT_TRUE(buildMipLevels(levels, ColorFormat::R5G6B5, MipRules::Direct3D8));
+        EXPECT_EQ(log.text(), "WRN: Unsupported mipmap format, cannot copy.\r\n");
+        EXPECT_EQ(pixel16(levels, 1, 0, 0), 0xEEEE);
+    }
+    {
+        SCOPED_TRACE("256x4 fills 128x2 and 64x1 only");
+        MemoryLevels levels(256, 4, Format::A8R8G8B8, 4);
+        std::fill(levels.levels[0].pixels.begin(), levels.levels[0].pixels.end(), u8(0x40));
+        u32 lowest = 0;
+        levels.onLock = [&lowest](u32 level) { lowest = std::max(lowest, level); };
+        EXPECT_TRUE(buildMipLevels(levels, ColorFormat::A8R8G8B8, MipRules::Direct3D8));
+        EXPECT_EQ(pixel32(levels, 2, 63, 0), 0x40404040u);
+        EXPECT_EQ(lowest, 2u) << "no level under 64x1 is touched";
     }
 }
 

@@ -125,17 +125,21 @@ TEST_F(DisplayWin32Device, TheWindowOpensWithItsCaptionOnTheDirect3D9Driver)
     EXPECT_EQ(windowText(window), L"Quiven \u00E9");
 }
 
-TEST_F(DisplayWin32Device, OpenGLDrawsIntoTheWindowForTypeThreeAndInPlaceOfDirect3D8)
+// Every driver the game may ask for starts on the window and runs frames.
+// Wine reads the Direct3D front buffer back black, so the picture is
+// compared for OpenGL only (the Direct3D drivers' own tests read their back
+// buffers).
+TEST_F(DisplayWin32Device, EachDriverTypeStartsOnTheWindow)
 {
     struct Case
     {
         DriverType asked;
-        const char* logged; // before the renderer's lines
+        bool comparesPicture;
     };
     const Case cases[] = {
-        {DriverType::OpenGL, ""},
-        {DriverType::Direct3D8,
-         "ERR: Could not create DIRECT3D8 Driver.\r\nWRN: Falling back to the OpenGL driver.\r\n"},
+        {DriverType::Direct3D8, false},
+        {DriverType::Direct3D9, false},
+        {DriverType::OpenGL, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.asked));
@@ -147,16 +151,17 @@ TEST_F(DisplayWin32Device, OpenGLDrawsIntoTheWindowForTypeThreeAndInPlaceOfDirec
         open(parameters);
         VideoDriver* driver = device->getVideoDriver();
         ASSERT_NE(driver, nullptr);
-        EXPECT_EQ(driver->getDriverType(), DriverType::OpenGL);
-        EXPECT_EQ(log.contains("Falling back"), c.logged[0] != '\0');
-        EXPECT_TRUE(log.contains(std::string(c.logged) + "INF: Using renderer: Null Device\r\n")) << log.text();
+        EXPECT_EQ(driver->getDriverType(), c.asked);
+        EXPECT_FALSE(log.contains("ERR:")) << log.text();
         EXPECT_EQ(driver->getNativeHandles().window, window);
 
         ASSERT_TRUE(driver->beginFrame(true, true, color(0xFF336699u), nullptr, nullptr));
-        const RefPtr<Image> shot = RefPtr<Image>::adopt(driver->captureScreen());
-        ASSERT_NE(shot.get(), nullptr);
-        EXPECT_EQ(shot->getSize(), size2du(320, 240));
-        EXPECT_EQ(shot->getPixel(160, 120), color(0xFF336699u));
+        if (c.comparesPicture) {
+            const RefPtr<Image> shot = RefPtr<Image>::adopt(driver->captureScreen());
+            ASSERT_NE(shot.get(), nullptr);
+            EXPECT_EQ(shot->getSize(), size2du(320, 240));
+            EXPECT_EQ(shot->getPixel(160, 120), color(0xFF336699u));
+        }
         EXPECT_TRUE(driver->endFrame());
     }
 }
