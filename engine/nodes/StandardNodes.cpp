@@ -1,5 +1,6 @@
 #include "engine/nodes/StandardNodes.h"
 
+#include "engine/nodes/lists/ListNode.h"
 #include "engine/nodes/shapes/PolygonNode.h"
 #include "engine/nodes/sound/SoundNode.h"
 #include "engine/nodes/sprite/NineGridSpriteNode.h"
@@ -16,6 +17,7 @@ void registerStandardNodes(NodeFactory& factory)
     factory.registerNodeClass<NineGridSpriteNode>();
     factory.registerNodeClass<PolygonNode>();
     factory.registerNodeClass<SoundNode>();
+    factory.registerNodeClass<ListNode>();
 }
 
 } // namespace qe

@@ -137,4 +137,11 @@ public:
     using EventImpl::EventImpl;
 };
 
+// {control}: the user changed the control's value; read it from the control.
+class ValueChangedEvent : public EventImpl<NodeEventId::ValueChanged, ControlTargetEvent>
+{
+public:
+    using EventImpl::EventImpl;
+};
+
 } // namespace qe

@@ -36,6 +36,15 @@ inline constexpr u32 Click = 64;
 inline constexpr u32 ControlClicked = 65;
 inline constexpr u32 ControlPressDone = 66;
 inline constexpr u32 ControlActivated = 67;
+// A control's value changed by pointer or keys (never by its setters).
+inline constexpr u32 ValueChanged = 68;
+
+// What a list tells its parent.
+inline constexpr u32 ListSelectionChanged = 69;
+inline constexpr u32 ListItemClicked = 70;
+inline constexpr u32 ListItemCheckChanged = 71;
+inline constexpr u32 ListItemHovered = 72;
+inline constexpr u32 ListItemUnhovered = 73;
 
 // Deliberately in BaseNode's event table though no engine event carries it:
 // a class that overrides onEvent74 receives events of this id.

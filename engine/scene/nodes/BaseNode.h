@@ -135,7 +135,8 @@ public:
     virtual void loadFromXml(XmlReader* reader, NodeFactory* factory);
     // Writes the node's "SceneNode" element with its subtree: the type name,
     // the non-default properties, the states, the children. Nothing for a
-    // null writer or a template root (notInChildList).
+    // null writer, a template root (notInChildList) or a node marked not
+    // serialised.
     virtual void saveToXml(XmlWriter* writer);
 
     // Called once the node's values are complete (after loading or cloning).
@@ -266,6 +267,11 @@ public:
     bool isNotInChildList() const { return m_notInChildList; }
     void setNotInChildList(bool notInChildList) { m_notInChildList = notInChildList; }
 
+    // Set on a helper node its owner makes for itself: scene files and
+    // copies leave it out, since the owner makes it again.
+    bool isNotSerialised() const { return m_notSerialised; }
+    void setNotSerialised(bool notSerialised) { m_notSerialised = notSerialised; }
+
     // Maps the node's space to the screen; m[14] holds the node's depth.
     const matrix4x4& getAbsoluteTransform() const { return m_absoluteTransform; }
     f32 getAbsoluteDepth() const { return m_absoluteTransform.m[14]; }
@@ -356,8 +362,9 @@ public:
     // Writes a "States" element with every state in name-id order.
     void writeStates(XmlWriter* writer);
 
-    // Clones source's listed children under target, then source's states
-    // into target, and starts target's DefaultState.
+    // Clones source's listed children (not those marked not serialised)
+    // under target, then source's states into target, and starts target's
+    // DefaultState.
     static void cloneChildrenAndStates(BaseNode* source, BaseNode* target);
 
 protected:
@@ -481,6 +488,7 @@ private:
     bool m_debugDataVisible = false;
     bool m_bubbleAnimStateEvents = false;
     bool m_notInChildList = false;
+    bool m_notSerialised = false;
     bool m_childrenClipped = false;
     array<BaseNode**> m_weakPointers;
 };

@@ -270,7 +270,7 @@ void BaseNode::readState(XmlReader* reader)
 
 void BaseNode::saveToXml(XmlWriter* writer)
 {
-    if (!writer || m_notInChildList)
+    if (!writer || m_notInChildList || m_notSerialised)
         return;
     writer->writeElement(names().sceneNode.c_str(), false, names().type.c_str(), getTypeName().c_str());
     writer->writeLineBreak();
