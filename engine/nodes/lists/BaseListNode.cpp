@@ -53,12 +53,14 @@ const stringw& BaseListNode::getStaticClassName()
 
 const PropertyTable& BaseListNode::getPropertyTable() const
 {
-    static const PropertyTable table = makePropertyTable(ControlNode::getPropertyTable(), {
-        propertyEntry<&BaseListNode::isCircular, &BaseListNode::setCircular>("Circular"),
-        propertyEntry<&BaseListNode::getOrientation, &BaseListNode::setOrientation>("Orientation"),
-        propertyEntry<&BaseListNode::getSelectWhileListing, &BaseListNode::setSelectWhileListing>(
-            "IsSelectWhileListingOn"),
-    });
+    static const PropertyTable table = makePropertyTable(
+        ControlNode::getPropertyTable(),
+        {
+            propertyEntry<&BaseListNode::isCircular, &BaseListNode::setCircular>("Circular"),
+            propertyEntry<&BaseListNode::getOrientation, &BaseListNode::setOrientation>("Orientation"),
+            propertyEntry<&BaseListNode::getSelectWhileListing, &BaseListNode::setSelectWhileListing>(
+                "IsSelectWhileListingOn"),
+        });
     return table;
 }
 
@@ -204,13 +206,14 @@ bool BaseListNode::handleValueChanged(ValueChangedEvent*)
 
 const MessageMap& BaseListNode::getEventTable()
 {
-    static const MessageMap table = makeEventTable(ControlNode::getEventTable(), {
-        {ControlClickedEvent::kTypeId, eventHandler<&BaseListNode::handleClick>},
-        {ControlActivatedEvent::kTypeId, eventHandler<&BaseListNode::handleClicked>},
-        {ControlHoveredEvent::kTypeId, eventHandler<&BaseListNode::handleHoverStart>},
-        {ControlUnhoveredEvent::kTypeId, eventHandler<&BaseListNode::handleHoverEnd>},
-        {ValueChangedEvent::kTypeId, eventHandler<&BaseListNode::handleValueChanged>},
-    });
+    static const MessageMap table = makeEventTable(
+        ControlNode::getEventTable(), {
+                                          {ControlClickedEvent::kTypeId, eventHandler<&BaseListNode::handleClick>},
+                                          {ControlActivatedEvent::kTypeId, eventHandler<&BaseListNode::handleClicked>},
+                                          {ControlHoveredEvent::kTypeId, eventHandler<&BaseListNode::handleHoverStart>},
+                                          {ControlUnhoveredEvent::kTypeId, eventHandler<&BaseListNode::handleHoverEnd>},
+                                          {ValueChangedEvent::kTypeId, eventHandler<&BaseListNode::handleValueChanged>},
+                                      });
     return table;
 }
 

@@ -22,10 +22,10 @@ namespace qe {
 
 // How a list lays out its elements (its "Orientation" property).
 namespace ListOrientation {
-inline constexpr s32 Vertical = 0;     // one column, scrolled by items
-inline constexpr s32 Horizontal = 1;   // one row, scrolled by items
-inline constexpr s32 ColumnsGrid = 2;  // grid filled column by column, scrolled by columns
-inline constexpr s32 RowsGrid = 3;     // grid filled row by row, scrolled by rows
+inline constexpr s32 Vertical = 0;    // one column, scrolled by items
+inline constexpr s32 Horizontal = 1;  // one row, scrolled by items
+inline constexpr s32 ColumnsGrid = 2; // grid filled column by column, scrolled by columns
+inline constexpr s32 RowsGrid = 3;    // grid filled row by row, scrolled by rows
 } // namespace ListOrientation
 
 // One entry of a list. String j and image j go to the j-th "Text" and
@@ -78,10 +78,10 @@ public:
 
     // Hooks of a concrete list; here they do nothing and handle nothing.
     virtual void rebuildElements();
-    virtual bool handleClick(ControlTargetEvent* event);      // ControlClickedEvent of a part
-    virtual bool handleClicked(ControlTargetEvent* event);    // ControlActivatedEvent of a part
-    virtual bool handleHoverStart(ControlEvent* event);       // ControlHoveredEvent
-    virtual bool handleHoverEnd(ControlEvent* event);         // ControlUnhoveredEvent
+    virtual bool handleClick(ControlTargetEvent* event);       // ControlClickedEvent of a part
+    virtual bool handleClicked(ControlTargetEvent* event);     // ControlActivatedEvent of a part
+    virtual bool handleHoverStart(ControlEvent* event);        // ControlHoveredEvent
+    virtual bool handleHoverEnd(ControlEvent* event);          // ControlUnhoveredEvent
     virtual bool handleValueChanged(ValueChangedEvent* event); // of a part, such as the slider
 
     // ---- Listener part ----

@@ -85,14 +85,16 @@ const stringw& ListNode::getStaticClassName()
 
 const PropertyTable& ListNode::getPropertyTable() const
 {
-    static const PropertyTable table = makePropertyTable(BaseListNode::getPropertyTable(), {
-        propertyEntry<&ListNode::getSelectedItem, &ListNode::selectAndScroll>("SelectedItem"),
-        propertyEntry<&ListNode::getTopItem, &ListNode::scrollTo>("TopItem"),
-        propertyEntry<&ListNode::getItemsCount, &ListNode::setItemsCount>("ItemsCount"),
-        propertyEntry<&ListNode::getStrings, &ListNode::setStrings>("Strings"),
-        fieldPropertyEntry<&ListNode::m_separationItemIndex>("SeparationItemIndex"),
-        fieldPropertyEntry<&ListNode::m_separatorWidth>("SeparatorWidth"),
-    });
+    static const PropertyTable table =
+        makePropertyTable(BaseListNode::getPropertyTable(),
+                          {
+                              propertyEntry<&ListNode::getSelectedItem, &ListNode::selectAndScroll>("SelectedItem"),
+                              propertyEntry<&ListNode::getTopItem, &ListNode::scrollTo>("TopItem"),
+                              propertyEntry<&ListNode::getItemsCount, &ListNode::setItemsCount>("ItemsCount"),
+                              propertyEntry<&ListNode::getStrings, &ListNode::setStrings>("Strings"),
+                              fieldPropertyEntry<&ListNode::m_separationItemIndex>("SeparationItemIndex"),
+                              fieldPropertyEntry<&ListNode::m_separatorWidth>("SeparatorWidth"),
+                          });
     return table;
 }
 
@@ -295,7 +297,7 @@ BaseNode* ListNode::getElementNode(s32 position) const
 {
     const array<BaseNode*>& elements = getElementContainer()->getChildren();
     return position >= 0 && static_cast<u32>(position) < elements.size() ? elements[static_cast<u32>(position)]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 s32 ListNode::elementPosition(const BaseNode* element) const
