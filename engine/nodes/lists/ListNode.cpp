@@ -212,12 +212,19 @@ void ListNode::setItemsCount(s32 count)
 
 void ListNode::setItemString(s32 item, s32 sub, const stringw& text)
 {
+    getItemString(item, sub) = text;
+}
+
+stringw& ListNode::getItemString(s32 item, s32 sub)
+{
     ListItem* record = getItem(item);
-    if (!record || sub < 0)
-        return;
+    if (!record || sub < 0) {
+        m_scratchString = stringw();
+        return m_scratchString;
+    }
     while (record->strings.size() <= static_cast<u32>(sub))
         record->strings.push_back(stringw());
-    record->strings[static_cast<u32>(sub)] = text;
+    return record->strings[static_cast<u32>(sub)];
 }
 
 const stringw& ListNode::getItemString(s32 item, s32 sub) const

@@ -95,6 +95,10 @@ public:
     void setItemString(s32 item, s32 sub, const stringw& text);
     // The string, or a shared empty one when either index is out of range.
     const stringw& getItemString(s32 item, s32 sub) const;
+    // The same to assign to: the item's strings grow as setItemString grows
+    // them. For an item out of range (or a negative sub) the result is a
+    // scratch string of the list, and what is assigned to it is lost.
+    stringw& getItemString(s32 item, s32 sub);
     // One item per string, each string the item's first; then refreshes.
     void setStrings(const array<stringw>& strings);
     // The first string of every item (empty for an item without any).
@@ -172,6 +176,7 @@ private:
     f32 m_separatorWidth = 0.0f;
     array<s32> m_imageParts;
     array<s32> m_textParts;
+    stringw m_scratchString;
 };
 
 } // namespace qe

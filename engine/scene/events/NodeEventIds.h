@@ -36,7 +36,7 @@ inline constexpr u32 Click = 64;
 inline constexpr u32 ControlClicked = 65;
 inline constexpr u32 ControlPressDone = 66;
 inline constexpr u32 ControlActivated = 67;
-// A control's value changed by pointer or keys (never by its setters).
+// A control's value was changed by the user (not by a setter).
 inline constexpr u32 ValueChanged = 68;
 
 // What a list tells its parent.

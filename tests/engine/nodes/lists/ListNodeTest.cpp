@@ -170,9 +170,26 @@ TEST(ListNodeLayout, ItemsShowTheirStringsImagesChecksAndEnabling)
     EXPECT_TRUE(static_cast<test::FakeCheckBox*>(element->getChildren()[3])->checked);
     EXPECT_TRUE(asControlNode(element)->isEnabled());
     EXPECT_FALSE(asControlNode(list->getElementNode(2))->isEnabled());
-    EXPECT_EQ(list->getItemString(1, 1), stringw(u"second line"));
-    EXPECT_TRUE(list->getItemString(1, 5).empty());
-    EXPECT_TRUE(list->getItemString(-1, 0).empty());
+    const ListNode& view = *list;
+    EXPECT_EQ(view.getItemString(1, 1), stringw(u"second line"));
+    EXPECT_TRUE(view.getItemString(1, 5).empty());
+    EXPECT_TRUE(view.getItemString(-1, 0).empty());
+}
+
+TEST(ListNodeItems, StringsCanBeAssignedInPlaceButNotOutsideTheItems)
+{
+    ListScreen screen;
+    ListNode* list = screen.addList(2);
+    list->getItemString(1, 2) = stringw(u"third");
+    list->getItemString(5, 0) = stringw(u"lost");
+    list->getItemString(0, -1) = stringw(u"lost too");
+    const ListNode& view = *list;
+    EXPECT_EQ(view.getItemString(1, 0), stringw(u"item1"));
+    EXPECT_TRUE(view.getItemString(1, 1).empty());
+    EXPECT_EQ(view.getItemString(1, 2), stringw(u"third"));
+    EXPECT_TRUE(view.getItemString(5, 0).empty());
+    EXPECT_TRUE(view.getItemString(0, -1).empty());
+    EXPECT_EQ(list->getItem(0)->strings.size(), 1u);
 }
 
 TEST(ListNodeItems, CountsFromOutsideAreBounded)
@@ -471,7 +488,7 @@ TEST(ListNodeProperties, TheCountIsReadBeforeTheSelection)
     list->readProperties(*set);
     EXPECT_EQ(list->getSelectedItem(), 3);
     EXPECT_EQ(list->getItemsCount(), 5);
-    EXPECT_EQ(list->getItemString(4, 0), stringw(u"e"));
+    EXPECT_EQ(static_cast<const ListNode&>(*list).getItemString(4, 0), stringw(u"e"));
     EXPECT_EQ(list->getOrientation(), ListOrientation::Vertical);
 }
 
