@@ -130,9 +130,10 @@ void BaseListNode::collectRenderItems(RenderQueue& queue)
 void BaseListNode::copyValuesFrom(BaseNode* source, SceneManager* sceneManager)
 {
     ControlNode::copyValuesFrom(source, sceneManager);
-    if (!source || source == this || !source->isKindOf(kNodeTypeId))
+    // By class, not by type id: other classes may answer the list's id.
+    const auto* list = dynamic_cast<const BaseListNode*>(source);
+    if (!list || list == this)
         return;
-    const auto* list = static_cast<const BaseListNode*>(source);
     m_selectedItem = list->m_selectedItem;
     m_circular = list->m_circular;
     m_orientation = list->m_orientation;
