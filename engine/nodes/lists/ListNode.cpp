@@ -175,18 +175,6 @@ s32 ListNode::itemAtPosition(s32 position) const
     return wrapIndex(m_topItem + position);
 }
 
-s32 ListNode::buttonStep() const
-{
-    switch (m_orientation) {
-    case ListOrientation::ColumnsGrid:
-        return m_rows;
-    case ListOrientation::RowsGrid:
-        return m_columns;
-    default:
-        return 1;
-    }
-}
-
 // ---- Items ----
 
 void ListNode::setItemsCount(s32 count)
@@ -587,9 +575,9 @@ bool ListNode::handleClicked(ControlTargetEvent* event)
     const s32 selected = m_selectedItem;
     const s32 top = m_topItem;
     if (sender == m_prevButton.get()) {
-        scrollByButton(-buttonStep());
+        scrollByButton(-getItemsPerLine());
     } else if (sender == m_nextButton.get()) {
-        scrollByButton(buttonStep());
+        scrollByButton(getItemsPerLine());
     } else {
         s32 position = elementPosition(sender);
         const bool isElement = position >= 0;

@@ -148,9 +148,8 @@ private:
     void computeGrid();
     // Moves the elements to their places.
     void placeElements();
-    // The selection step of the previous and next buttons.
-    s32 buttonStep() const;
-    // A click of the previous or next button: scroll (and select) by delta.
+    // A click of the previous or next button: scroll (and select) by delta,
+    // a line of items.
     void scrollByButton(s32 delta);
     // The item shown at position, with the list's wrapping.
     s32 itemAtPosition(s32 position) const;
