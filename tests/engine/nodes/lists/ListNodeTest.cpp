@@ -116,8 +116,11 @@ TEST(ListNodeLayout, ElementsArePlacedByOrientationWithTheSeparator)
         std::string places;
         for (s32 i = 0; i < list->getElementCount(); ++i) {
             const vector3d& p = list->getElementNode(i)->getPosition();
-            places +=
-                (i ? " " : "") + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+            if (i > 0)
+                places += ' ';
+            places += std::to_string(static_cast<int>(p.x));
+            places += ',';
+            places += std::to_string(static_cast<int>(p.y));
         }
         EXPECT_EQ(places, c.places);
     }

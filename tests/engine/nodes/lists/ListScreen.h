@@ -253,10 +253,12 @@ private:
                 return;
         } else {
             const auto* listEvent = static_cast<const ListEvent*>(entry.event.get());
-            line += " " + std::to_string(listEvent->item);
-            if (id == NodeEventId::ListItemClicked)
-                line +=
-                    std::string(" ") + static_cast<const ListItemClickedEvent*>(listEvent)->clicked.getName().c_str();
+            line += ' ';
+            line += std::to_string(listEvent->item);
+            if (id == NodeEventId::ListItemClicked) {
+                line += ' ';
+                line += static_cast<const ListItemClickedEvent*>(listEvent)->clicked.getName().c_str();
+            }
             if (id == NodeEventId::ListItemCheckChanged)
                 line += static_cast<const ListItemCheckChangedEvent*>(listEvent)->checked ? " on" : " off";
         }
