@@ -44,6 +44,25 @@ TEST(BaseListNode, IdentityAndFactory)
     EXPECT_FALSE(base->isItemEnabled(3));
 }
 
+TEST(ListEvents, IdsKindsAndCategory)
+{
+    const RefPtr<Event> events[] = {
+        makeRef<ValueChangedEvent>(),         makeRef<ListSelectionChangedEvent>(), makeRef<ListItemClickedEvent>(),
+        makeRef<ListItemCheckChangedEvent>(), makeRef<ListItemHoveredEvent>(),      makeRef<ListItemUnhoveredEvent>(),
+    };
+    u32 id = 68;
+    for (const RefPtr<Event>& event : events) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(event->getTypeId(), id);
+        EXPECT_EQ(event->getCategoryMask(), EventCategory::Node);
+        EXPECT_TRUE(event->isKindOf(id));
+        EXPECT_TRUE(event->isKindOf(EventKind::Node));
+        EXPECT_TRUE(event->isKindOf(EventKind::Any));
+        EXPECT_FALSE(event->isKindOf(id == 68 ? 69 : 68));
+        ++id;
+    }
+}
+
 TEST(BaseListNode, PartsAreTheTemplatesDirectChildrenOnly)
 {
     RefPtr<TemplateCollectionNode> look = test::makeListLook();
