@@ -51,8 +51,8 @@ s32 fitCount(f32 extent, f32 size)
     return static_cast<s32>(count);
 }
 
-// The slider is reached through its properties, as any node class may
-// stand in for it.
+// The slider and the check box parts are driven through their properties
+// by name, so that the list needs neither class.
 void setFloatProperty(BaseNode* node, const char* name, f32 value)
 {
     node->setProperty(string(name), PropertyValueTraits<f32>::make(value));
