@@ -6,6 +6,7 @@
 #include "engine/nodes/controls/ProgressBarNode.h"
 #include "engine/nodes/controls/SliderNode.h"
 #include "engine/nodes/edit/EditNode.h"
+#include "engine/nodes/lists/ListNode.h"
 #include "engine/nodes/particles/ParticleProcessors.h"
 #include "engine/nodes/particles/ParticleSystemNode.h"
 #include "engine/nodes/scenes/MessageBoxNode.h"
@@ -36,6 +37,7 @@ void registerStandardNodes(NodeFactory& factory)
     factory.registerNodeClass<SliderNode>();
     factory.registerNodeClass<EditNode>();
     factory.registerNodeClass<TabSceneNode>();
+    factory.registerNodeClass<ListNode>();
     // Message boxes are opened by scene managers, not by name.
     IMessageBox::setCreator(&MessageBoxNode::create);
 }

@@ -184,11 +184,17 @@ void instantiateTemplates(qe::BaseNode& root)
             std::abort();
         if (name.isEmpty())
             continue;
-        const qe::BaseNode* source = collection.findTemplate(name);
-        if (source->getChildren().size() != target->getChildren().size() || !sameStates(*source, *target))
+        // A copy leaves out the helpers a node makes for itself (a list's
+        // element container).
+        std::vector<const qe::BaseNode*> copied;
+        for (const qe::BaseNode* part : collection.findTemplate(name)->getChildren())
+            if (!part->isNotSaved())
+                copied.push_back(part);
+        if (copied.size() != target->getChildren().size() ||
+            !sameStates(*collection.findTemplate(name), *target))
             std::abort();
-        for (qe::u32 i = 0; i < source->getChildren().size(); ++i)
-            if (!sameShape(*source->getChildren()[i], *target->getChildren()[i]))
+        for (qe::u32 i = 0; i < copied.size(); ++i)
+            if (!sameShape(*copied[i], *target->getChildren()[i]))
                 std::abort();
     }
 }

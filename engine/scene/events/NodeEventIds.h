@@ -46,6 +46,13 @@ inline constexpr u32 ControlActivated = 67;
 // A control's value was changed by the user (not by a setter).
 inline constexpr u32 ValueChanged = 68;
 
+// What a list tells its parent.
+inline constexpr u32 ListSelectionChanged = 69;
+inline constexpr u32 ListItemClicked = 70;
+inline constexpr u32 ListItemCheckChanged = 71;
+inline constexpr u32 ListItemHovered = 72;
+inline constexpr u32 ListItemUnhovered = 73;
+
 // Deliberately in BaseNode's event table though no engine event carries it:
 // a class that overrides onEvent74 receives events of this id.
 inline constexpr u32 Event74 = 74;

@@ -179,7 +179,7 @@ void BaseNode::cloneChildrenAndStates(BaseNode* source, BaseNode* target)
     const u32 childCount = source->m_children.size();
     for (u32 i = 0; i < childCount && i < source->m_children.size(); ++i) {
         BaseNode* child = source->m_children[i];
-        if (!child->m_notInChildList)
+        if (!child->m_notInChildList && !child->m_notSaved)
             child->clone(target, target->m_sceneManager);
     }
 

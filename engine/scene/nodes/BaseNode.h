@@ -135,7 +135,8 @@ public:
     virtual void loadFromXml(XmlReader* reader, NodeFactory* factory);
     // Writes the node's "SceneNode" element with its subtree: the type name,
     // the non-default properties, the states, the children. Nothing for a
-    // null writer or a template root (notInChildList).
+    // null writer, a template root (notInChildList) or a node marked not
+    // serialised.
     virtual void saveToXml(XmlWriter* writer);
 
     // Called once the node's values are complete (after loading or cloning).
@@ -266,8 +267,9 @@ public:
     bool isNotInChildList() const { return m_notInChildList; }
     void setNotInChildList(bool notInChildList) { m_notInChildList = notInChildList; }
 
-    // A node made at run time that scene files leave out (saveToXml writes
-    // nothing for it or its subtree). Not copied by clones.
+    // A node made at run time by its owner (a spawner's copies, a list's
+    // element container): scene files and copies leave it and its subtree
+    // out.
     bool isNotSaved() const { return m_notSaved; }
     void setNotSaved(bool notSaved) { m_notSaved = notSaved; }
 
@@ -361,8 +363,9 @@ public:
     // Writes a "States" element with every state in name-id order.
     void writeStates(XmlWriter* writer);
 
-    // Clones source's listed children under target, then source's states
-    // into target, and starts target's DefaultState.
+    // Clones source's listed children (not those marked not serialised)
+    // under target, then source's states into target, and starts target's
+    // DefaultState.
     static void cloneChildrenAndStates(BaseNode* source, BaseNode* target);
 
 protected:

@@ -20,6 +20,7 @@ inline constexpr u32 Button = 10;
 inline constexpr u32 BackButton = 11;
 inline constexpr u32 CheckBox = 12;
 inline constexpr u32 Edit = 13;
+inline constexpr u32 BaseList = 14;
 inline constexpr u32 List = 15;
 inline constexpr u32 BaseProgressBar = 16;
 inline constexpr u32 ProgressBar = 17;

@@ -5,6 +5,7 @@
 #include "tests/support/FakeState.h"
 #include "tests/support/NodeTestHelpers.h"
 #include "tests/support/RecordingSceneManager.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -692,6 +693,21 @@ TEST(BaseNode, CloneSkipsChildrenThatAreNotInTheList)
     // The test plays the owner of the hidden node: drop the parent link's reference.
     hidden->release();
     hidden->release();
+}
+
+TEST(BaseNode, NodesMarkedNotSavedStayOutOfCopiesAndFiles)
+{
+    RefPtr<BaseNode> source = makeRoot("source");
+    makeChild(source.get(), "helper")->setNotSaved(true);
+    makeChild(source.get(), "listed");
+    EXPECT_EQ(childNames(*source), "helper listed");
+    auto copy = RefPtr<BaseNode>::adopt(source->clone(nullptr, nullptr));
+    EXPECT_EQ(childNames(*copy), "listed");
+
+    test::XmlOutput out;
+    source->saveToXml(&out.writer());
+    EXPECT_EQ(out.text().find("helper"), std::string::npos);
+    EXPECT_NE(out.text().find("listed"), std::string::npos);
 }
 
 // ---- Render items ----
