@@ -1,8 +1,7 @@
 #pragma once
 
-// A progress bar that shows its value with two named children: a
-// "SlidingArea" marking the track and a "Knob" that it moves along the track
-// or stretches over it. The parts are looked up among the bar's children,
+// A progress bar drawn by two named children: "SlidingArea" is the track,
+// and "Knob" either slides along it or grows over it to show the value. The parts are looked up among the bar's children,
 // then among its template root's; the bar does not hold them (their parents
 // do) and forgets a part that dies. Main thread only.
 

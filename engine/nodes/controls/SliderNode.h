@@ -1,8 +1,8 @@
 #pragma once
 
-// The slider and scroll bar: a control whose template holds a track
-// ("SlidingArea"), a knob ("Knob") and two step buttons ("NextButton",
-// "PrevButton"), held with one reference each. It keeps a range and a value
+// Slider and scroll bar in one. Its parts come from the template: the track
+// "SlidingArea", the "Knob", and the step buttons "NextButton" and
+// "PrevButton", each held with one reference. It keeps a range and a value
 // (ValueRange's rules), a step and a page size, the share of the range a
 // list shows at once. Pressing or dragging on the track, the step buttons
 // and the keys change the value and tell the parent (ValueChangedEvent);

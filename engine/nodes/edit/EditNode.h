@@ -1,14 +1,13 @@
 #pragma once
 
-// A text input field. Its template holds a TextNode named "Text", which
-// shows and stores the text being edited, and inside that a node named
-// "Cursor" that serves as the caret. The field keeps the caret as a display
-// line and a column of that text node, edits the text from key events,
-// limits its length, filters typed characters through an input mask, places
-// the caret on a pointer press and shows it only while focused. Each change
-// typed by the user goes to the parent as a ValueChangedEvent; setText sends
-// none. The field holds both parts with references of its own.
-// Main thread only.
+// A text input field. Its template holds a TextNode named "Text", which shows
+// and stores the text being edited, and inside that the caret node, "Cursor".
+// The field keeps the caret as a display line and a column of that text node,
+// edits the text from key events, limits its length, filters typed characters
+// through an input mask, places the caret on a pointer press and shows it
+// only while focused. Each change typed by the user goes to the parent as a
+// ValueChangedEvent; setText sends none. The field holds both parts with
+// references of its own. Main thread only.
 
 #include "engine/core/base/ReferenceCounted.h"
 #include "engine/core/base/Types.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The quads of a particle system as one indexed triangle list: particle k
-// owns vertices 4k to 4k + 3 and indices 6k to 6k + 5. The arrays only grow;
+// The quads of a particle system as one indexed triangle list, four
+// vertices and six indices per particle, in particle order. The arrays only grow;
 // primitiveCount says how many quads are drawn. 16-bit indices reach the
 // first kMaxQuadsPerDraw quads, and every later run of quads reuses them
 // from its own first vertex.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Fills a scene with copies of template nodes over time: after a random
-// start delay it clones, at a random rate, templates named in ObjTemplate
+// Populates a scene over time. Once a random delay has passed it clones, at
+// a random rate, templates named in ObjTemplate
 // from the scene manager's template collection, each placed, turned and
 // given a lifetime and a fixed set of values at random below the spawner.
 // The copies become the spawner's children; it does not track or remove
