@@ -31,7 +31,7 @@ public:
 
     virtual DriverType getDriverType() const = 0;
     virtual ColorFormat getColorFormat() const = 0;
-    // Bytes per row of the locked copy; 0 before the first lock.
+    // Row stride, in bytes, of the locked copy; zero until a lock has happened.
     virtual u32 getPitch() const = 0;
 
     virtual bool hasMipMaps() const = 0;

@@ -84,8 +84,10 @@ TEST(RandomGenerator, TwisterAndPairAreIndependent)
 
 TEST(RandomGenerator, PairSequenceFromDefaultWords)
 {
-    // z' = 36969 (z & 0xFFFF) + (z >> 16), w' = 18000 (w & 0xFFFF) + (w >> 16),
-    // value (z' << 16) + w', starting from w = 0x29169588, z = 0x38D4B27C.
+    // Two multiply-with-carry words: each keeps its low half times its factor
+    // (36969 for z, 18000 for w) plus its old high half as the carry. The
+    // value is the new z shifted up 16 bits plus the new w. Default seeds:
+    // w = 0x29169588, z = 0x38D4B27C.
     RandomGenerator generator;
     EXPECT_EQ(nextPairValue(generator), 0x56C21396u);
     EXPECT_EQ(nextPairValue(generator), 0x27404BF2u);
